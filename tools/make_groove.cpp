@@ -211,8 +211,8 @@ Stereo snare(double velocity, Random& random)
 }
 
 // Six detuned square waves give the metallic ring; noise adds air. Each side gets some of its
-// own noise so hats sound a little wide. Closed hats are short; open
-// hats are choked by the next closed hat.
+// own noise so hats sound a little wide. Closed hats are short; open hats are choked by the next
+// closed hat.
 Stereo hat(double velocity, std::size_t frames, double decay, double pan, Random& random)
 {
     static constexpr std::array<double, 6> partials{205.3, 304.4, 369.6, 522.7, 540.0, 800.0};
