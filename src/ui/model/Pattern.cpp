@@ -225,6 +225,9 @@ void Pattern::erase(int start, int end, std::uint8_t laneMask)
 
 bool Pattern::cutOut(int from, int to, std::uint8_t laneMask)
 {
+    // An inverted range would keep overlapping parts on both sides.
+    if (to < from)
+        return true;
     struct Part
     {
         Block block;
