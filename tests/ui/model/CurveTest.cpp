@@ -77,11 +77,11 @@ TEST(Curve, TidyBends)
 {
     Curve c = curveOf({{0, 10, 40}, {50, 10, 40}, {100, 30, -20}, {100, 60, 30}, {192, 0, 50}});
     c.tidyBends();
-    EXPECT_EQ(c.points[0].bend, 0);   // flat line
-    EXPECT_EQ(c.points[1].bend, 40);  // rises: kept
-    EXPECT_EQ(c.points[2].bend, 0);   // jump follows
+    EXPECT_EQ(c.points[0].bend, 0);  // flat line
+    EXPECT_EQ(c.points[1].bend, 40); // rises: kept
+    EXPECT_EQ(c.points[2].bend, 0);  // jump follows
     EXPECT_EQ(c.points[3].bend, 30);
-    EXPECT_EQ(c.points[4].bend, 0);   // last
+    EXPECT_EQ(c.points[4].bend, 0); // last
 }
 
 TEST(Curve, EqualityIgnoresUnusedPoints)
