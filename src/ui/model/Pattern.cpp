@@ -186,7 +186,7 @@ void Pattern::paint(int start, int end, Mode mode, int variant)
 
     if (isCurveMode(mode))
     {
-        if (variant < 0 || variant >= curveCount) variant = std::max(0, addCurve(emptyCurve));
+        if (variant < 0 || variant >= curveCount) variant = std::max(0, addCurve(normalisedCurve(emptyCurve, mode)));
     }
     else
         variant = validVariant(mode, variant);
@@ -450,7 +450,8 @@ void Pattern::dropUnusedCurves()
 
 bool Pattern::operator==(const Pattern& other) const
 {
-    if (length != other.length || quarterBeats != other.quarterBeats ||
+    // A free length overrides the named one, which then no longer plays.
+    if (quarterBeats != other.quarterBeats || (quarterBeats == 0 && length != other.length) ||
         blockCount != other.blockCount || layers != other.layers)
         return false;
     for (int i = 0; i < blockCount; ++i)

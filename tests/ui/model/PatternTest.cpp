@@ -127,6 +127,9 @@ TEST(Pattern, PaintClampsRangesAndVariants)
     p.paint(24, 48, Mode::drawn, 7); // no such curve: an empty one is added
     ASSERT_EQ(p.curveCount, 1);
     EXPECT_EQ(p.curves[0], emptyCurve);
+    p.paint(24, 48, Mode::filterdrawn, 7); // ... normalised for the block's mode
+    ASSERT_EQ(p.curveCount, 2);
+    EXPECT_EQ(p.curves[1].tone, 1);
 }
 
 TEST(Pattern, EraseSplitsAndCropsCurves)
@@ -375,6 +378,13 @@ TEST(Pattern, QueriesAndLayers)
     EXPECT_DOUBLE_EQ(p.beats(), 4.0);
     p.quarterBeats = 6;
     EXPECT_DOUBLE_EQ(p.beats(), 1.5);
+    // With a free length the named one no longer plays, so it does not compare.
+    Pattern other = p;
+    other.length = Length::twoBars;
+    EXPECT_EQ(other, p);
+    other.quarterBeats = 0;
+    p.quarterBeats = 0;
+    EXPECT_FALSE(other == p);
 }
 
 TEST(Pattern, EqualityComparesCurvesByContent)
