@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace kavel
 {
@@ -13,11 +15,11 @@ namespace kavel
 struct Curve
 {
     static constexpr int maxPoints = 96;
-    static constexpr int fullT = 192;      // t of the block's (or cycle's) end
-    static constexpr int maxLag = 384;     // twice the block length
-    static constexpr int maxCycle = 384;   // in 1/48 beats
-    static constexpr int maxFine = 200;    // half milliseconds
-    static constexpr int maxGlide = 16;    // sixteenth notes
+    static constexpr int fullT = 192;    // t of the block's (or cycle's) end
+    static constexpr int maxLag = 384;   // twice the block length
+    static constexpr int maxCycle = 384; // in 1/48 beats
+    static constexpr int maxFine = 200;  // half milliseconds
+    static constexpr int maxGlide = 16;  // sixteenth notes
     static constexpr int maxBend = 100;
 
     struct Point
@@ -48,6 +50,11 @@ struct Curve
     Curve cropped(double from, double to, bool rescale) const;
 
     bool operator==(const Curve& other) const;
+
+    // One-line text: points, then "@" cycle, "!" fine range and "#" tag.
+    std::string toText() const;
+    // Strict reader; empty on any error.
+    static std::optional<Curve> fromText(const std::string& text);
 };
 
 inline constexpr Curve emptyCurve{};

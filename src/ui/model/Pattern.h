@@ -97,10 +97,21 @@ public:
 
     bool operator==(const Pattern& other) const;
 
+    // One-line text: length "|" blocks, layers joined by ";".
+    std::string toText() const;
+    // Strict reader; empty on any error, never a partly read pattern.
+    static std::optional<Pattern> fromText(const std::string& text);
+    std::string lengthText() const;
+    bool setLengthText(const std::string& text);
+    void setQuarterBeats(int quarters);
+
 private:
     bool validIndex(int index) const { return index >= 0 && index < blockCount; }
     void removeBlock(int index);
 };
+
+// A length typed by a user ("3/4 bar", "6.5 beats", "2") in quarter beats, 4..128.
+std::optional<int> quarterBeatsFromText(const std::string& text);
 
 // The curve normalised for a block of the given curve mode.
 Curve normalisedCurve(const Curve& curve, Mode mode);
