@@ -240,7 +240,7 @@ double blockLagBeats(const Pattern& pattern, const Block& block, double t)
 {
     const double d = pattern.ticksToBeats(block.length);
     if (!(d > 0.0)) return 0.0;
-    double e = std::clamp(t, 0.0, d);
+    double e = t > 0.0 ? std::min(t, d) : 0.0; // NaN reads the block's start
     const double f = e / d;
     const double p = f < 0.0 ? 0.0 : std::min(f, 1.0);
 
@@ -297,6 +297,7 @@ double blockLagBeats(const Pattern& pattern, const Block& block, double t)
 
 double displayLagBeats(const Pattern& pattern, double beats)
 {
+    if (std::isnan(beats)) beats = 0.0;
     // Clamped as a double first so that no position, however wild, overflows the int.
     double rawTick = std::floor(beats * patternTicks / pattern.beats());
     if (!(rawTick >= 0.0)) rawTick = 0.0;
