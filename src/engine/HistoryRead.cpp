@@ -1,0 +1,102 @@
+// Fractional reads from the history: 16-tap windowed-sinc interpolation, or
+// the nearest earlier sample for the "Vintage" setting.
+
+#include "engine/Kernel.h"
+#include "engine/TimeEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kavel
+{
+
+namespace
+{
+constexpr double fractionSteps = 1048576.0; // 2^20: fractions are quantised to this grid
+}
+
+float TimeEngine::interpolated(int channel, double position) const
+{
+    std::array<float, 2> frame{};
+    readFrame(position, frame.data());
+    return frame[std::size_t(std::clamp(channel, 0, channels_ - 1))];
+}
+
+// Reads every engine channel at one position, sharing the kernel weights.
+void TimeEngine::readFrame(double position, float* frame) const
+{
+    if (position < -8.0 || double(newest_) - position > double(maxLag_))
+    {
+        for (int ch = 0; ch < channels_; ++ch)
+            frame[ch] = 0.0f;
+        return;
+    }
+
+    if (resample_ == Resample::vintage)
+    {
+        const std::int64_t n = std::int64_t(std::floor(position + 1e-9));
+        const std::int64_t index = std::min(n, newest_ - delaySamples);
+        for (int ch = 0; ch < channels_; ++ch)
+            frame[ch] = at(ch, index);
+        return;
+    }
+
+    std::int64_t n = std::int64_t(std::floor(position));
+    double q = std::nearbyint((position - double(n)) * fractionSteps) / fractionSteps;
+    if (q >= 1.0)
+    {
+        ++n;
+        q = 0.0;
+    }
+    const double lag = double(newest_ - n) - q;
+    if (lag < double(delaySamples))
+    {
+        for (int ch = 0; ch < channels_; ++ch)
+            frame[ch] = at(ch, newest_ - delaySamples);
+        return;
+    }
+    const std::int64_t whole = std::int64_t(std::ceil(lag));
+    if (double(whole) == lag)
+    {
+        for (int ch = 0; ch < channels_; ++ch)
+            frame[ch] = at(ch, newest_ - whole);
+        return;
+    }
+
+    const double f = (double(whole) - lag) * InterpolationKernel::phases;
+    const int k = std::min(int(f), InterpolationKernel::phases - 1);
+    const float t = float(f - k);
+    const auto& rows = interpolationKernel().rows;
+    const auto& lower = rows[std::size_t(k)];
+    const auto& upper = rows[std::size_t(k + 1)];
+    std::array<float, taps> weights;
+    for (int i = 0; i < taps; ++i)
+        weights[std::size_t(i)] =
+            lower[std::size_t(i)] + (upper[std::size_t(i)] - lower[std::size_t(i)]) * t;
+
+    // Taps run from lag whole + 7 (i = 0) down to lag whole - 8.
+    const std::int64_t first = newest_ - whole - 7;
+    const bool inside = first >= 0 && whole + 7 <= maxLag_;
+    for (int ch = 0; ch < channels_; ++ch)
+    {
+        float sum = 0.0f;
+        if (inside)
+        {
+            const float* ring = history_.data() + ch * capacity_;
+            std::int64_t p = (writeIndex_ - (whole + 7) - 1) & mask_;
+            for (int i = 0; i < taps; ++i)
+            {
+                sum += weights[std::size_t(i)] * ring[p];
+                p = (p + 1) & mask_;
+            }
+        }
+        else
+        {
+            for (int i = 0; i < taps; ++i)
+                sum += weights[std::size_t(i)] * at(ch, first + i);
+        }
+        frame[ch] = sum;
+    }
+}
+
+} // namespace kavel

@@ -1,0 +1,160 @@
+// Which block each lane plays at a host sample: the beat position, the
+// chance-filtered tick tables, the lane keys and the time lane's next change.
+
+#include "engine/TimeEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kavel
+{
+
+TimeEngine::BeatPosition TimeEngine::positionOf(std::int64_t hostSample) const
+{
+    // The pattern is heard on the delayed clock, 8 samples after the host's.
+    const double beats = double(hostSample - delaySamples) / call_.samplesPerBeat;
+    BeatPosition at;
+    at.cycle = std::int64_t(std::floor(beats / call_.patternBeats));
+    at.phase = beats - double(at.cycle) * call_.patternBeats;
+    at.tick = std::clamp(int(at.phase * call_.ticksPerBeat), 0, patternTicks - 1);
+    return at;
+}
+
+const TimeEngine::FilteredCycle& TimeEngine::filteredFor(std::int64_t cycle)
+{
+    for (const FilteredCycle& f : filtered_)
+        if (f.valid && f.cycle == cycle) return f;
+
+    // Replace an empty entry, else the older cycle.
+    FilteredCycle* target = &filtered_[0];
+    if (filtered_[0].valid && (!filtered_[1].valid || filtered_[1].cycle < filtered_[0].cycle))
+        target = &filtered_[1];
+
+    target->valid = true;
+    target->cycle = cycle;
+    const Pattern& layer = *call_.layer;
+    for (int lane = 0; lane < numLanes; ++lane)
+    {
+        TickTable& table = target->lanes[std::size_t(lane)];
+        table = tables_[std::size_t(lane)];
+        for (std::int8_t& entry : table)
+            if (entry >= 0 && !blockPlays(layer.blocks[std::size_t(entry)], long(cycle)))
+                entry = -1;
+    }
+    return *target;
+}
+
+TimeEngine::Key TimeEngine::keyFor(int blockIndex, std::int64_t cycle, int tick) const
+{
+    Key key;
+    if (blockIndex < 0) return key;
+    const Pattern& layer = *call_.layer;
+    key.idle = false;
+    key.cycle = cycle;
+    key.slot = call_.slot;
+    key.restarts = restarts_;
+    key.block = asPlayed(layer, layer.blocks[std::size_t(blockIndex)]);
+    const int refresh = layer.refreshTicks(key.block);
+    if (refresh > 0 && key.block.mode == Mode::repeat)
+        key.refreshIndex = std::max(0, tick - int(key.block.start)) / refresh;
+    return key;
+}
+
+std::int64_t TimeEngine::firstSampleOfTick(std::int64_t absoluteTick) const
+{
+    const double estimate =
+        std::ceil(double(absoluteTick) / call_.ticksPerBeat * call_.samplesPerBeat);
+    std::int64_t s = std::int64_t(estimate) + delaySamples;
+    // Step to the exact sample: rounding may put the estimate one off.
+    while (positionOf(s - 1).absoluteTick() >= absoluteTick)
+        --s;
+    while (positionOf(s).absoluteTick() < absoluteTick)
+        ++s;
+    return s;
+}
+
+double TimeEngine::progressOf(int blockIndex, double phase) const
+{
+    if (blockIndex < 0) return 0.0;
+    const Block& block = call_.layer->blocks[std::size_t(blockIndex)];
+    const double startBeats = block.start / call_.ticksPerBeat;
+    const double lengthBeats = block.length / call_.ticksPerBeat;
+    return std::clamp((phase - startBeats) / lengthBeats, 0.0, 1.0);
+}
+
+void TimeEngine::updateTickState(const BeatPosition& at)
+{
+    TickState& state = tickState_;
+    state.valid = true;
+    state.cycle = at.cycle;
+    state.tick = at.tick;
+
+    const FilteredCycle& here = filteredFor(at.cycle);
+    for (int lane = 0; lane < numLanes; ++lane)
+    {
+        const int index = here.lanes[std::size_t(lane)][std::size_t(at.tick)];
+        state.blockIndex[std::size_t(lane)] = index;
+        state.keys[std::size_t(lane)] = keyFor(index, at.cycle, at.tick);
+    }
+
+    // The time lane's next change: the first later tick with another entry,
+    // else tick 0 of the next cycle (counted as tick 192).
+    const TickTable& time = here.lanes[std::size_t(Lane::time)];
+    const int currentEntry = time[std::size_t(at.tick)];
+    int changeTick = patternTicks;
+    int nextEntry = -1;
+    for (int t = at.tick + 1; t < patternTicks; ++t)
+        if (time[std::size_t(t)] != currentEntry)
+        {
+            changeTick = t;
+            nextEntry = time[std::size_t(t)];
+            break;
+        }
+    if (changeTick == patternTicks)
+        nextEntry = filteredFor(at.cycle + 1).lanes[std::size_t(Lane::time)][0];
+
+    state.hasChange = currentEntry >= 0 || nextEntry >= 0;
+    if (!state.hasChange) return;
+
+    const std::int64_t nextCycle = changeTick == patternTicks ? at.cycle + 1 : at.cycle;
+    state.nextKey = keyFor(nextEntry, nextCycle, changeTick % patternTicks);
+    state.nextKey.refreshIndex = 0;
+
+    // A refreshing repeat takes a fresh slice at each boundary before its end.
+    const Key& currentKey = state.keys[std::size_t(Lane::time)];
+    if (currentEntry >= 0 && currentKey.block.mode == Mode::repeat)
+    {
+        const int refresh = call_.layer->refreshTicks(currentKey.block);
+        const int boundary = currentKey.block.start + (currentKey.refreshIndex + 1) * refresh;
+        if (refresh > 0 && boundary < changeTick)
+        {
+            changeTick = boundary;
+            state.nextKey = currentKey;
+            state.nextKey.refreshIndex = currentKey.refreshIndex + 1;
+        }
+    }
+    state.changeSample = firstSampleOfTick(at.cycle * patternTicks + changeTick);
+}
+
+std::int64_t TimeEngine::elapsedInTimeBlock(const BeatPosition& at, std::int64_t now,
+                                            std::int64_t hostPos)
+{
+    const TickTable& time = filteredFor(at.cycle).lanes[std::size_t(Lane::time)];
+    const int entry = time[std::size_t(at.tick)];
+    int startTick = at.tick;
+    while (startTick > 0 && time[std::size_t(startTick - 1)] == entry)
+        --startTick;
+
+    const Key& key = tickState_.keys[std::size_t(Lane::time)];
+    if (key.block.mode == Mode::repeat && key.refreshIndex > 0)
+        startTick = std::max(startTick, key.block.start + key.refreshIndex *
+                                                              call_.layer->refreshTicks(key.block));
+
+    const std::int64_t elapsed = hostPos - firstSampleOfTick(at.cycle * patternTicks + startTick);
+    // A block that began before play started, or so long ago that its start
+    // left the history, plays from now.
+    if (elapsed < 1 || now - elapsed < restartAt_ || elapsed >= maxLag_ - maxBlock_ - 31) return 0;
+    return elapsed;
+}
+
+} // namespace kavel

@@ -1,0 +1,213 @@
+// The per-sample work of the engine when anything plays: lane keys, segment
+// and level switching with their fades, the mix with the dry signal, the
+// kept part of the band split and the input meter.
+
+#include "engine/Shapes.h"
+#include "engine/TimeEngine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace kavel
+{
+
+using shapes::raisedCosine;
+
+float TimeEngine::segmentGain(std::int64_t now, std::int64_t toChange)
+{
+    const Segment& current = segments_[std::size_t(current_)];
+    const bool repeat = !current.key.idle && current.mode == std::uint8_t(Mode::repeat);
+    if (repeat && current.loopPosition == 0 && current.elapsed > 0)
+        sinceStart_ = 0; // a loop just restarted: fade it in
+    preFading_ = false;
+
+    // Fade out ahead of a coming change only when the read jumps there.
+    double untilJump = std::numeric_limits<double>::infinity();
+    double fade = fadeLength_;
+    if (toChange >= 1 && toChange <= fadeLength_ && !(tickState_.nextKey == current.key))
+    {
+        if (preFadeSerial_ != segmentSerial_ || preFadeChange_ != tickState_.changeSample)
+        {
+            Segment trial;
+            begin(trial, tickState_.nextKey, now + toChange, 0.0, 0, call_.samplesPerBeat,
+                  *call_.layer, current);
+            const double lagThen = lagAt(current, current.elapsed + toChange);
+            preFadeJump_ = std::abs(lagThen - lagAt(trial, 0)) > 16.0;
+            preFadeSerial_ = segmentSerial_;
+            preFadeChange_ = tickState_.changeSample;
+        }
+        if (preFadeJump_)
+        {
+            preFading_ = true;
+            untilJump = double(toChange);
+            fade = repeat ? fadeLength_ : fade2ms_;
+        }
+    }
+    // A gated repeat also jumps at the end of its loop.
+    if (repeat)
+    {
+        const std::int64_t r = current.loopLength - current.loopPosition;
+        if (double(r) < untilJump && (toChange < 1 || r < toChange))
+        {
+            untilJump = double(r);
+            fade = double(std::min<std::int64_t>(fadeLength_, current.loopLength / 2));
+            preFading_ = false;
+        }
+    }
+
+    const double fadeIn = double(sinceStart_) / fadeIn1ms_;
+    const double fadeOut = untilJump / std::max(fade, 1.0);
+    const float gain = float(std::min(raisedCosine(fadeIn), raisedCosine(fadeOut)));
+    lastGain_ = gain;
+    sinceStart_ = std::min(sinceStart_ + 1, sinceStartCap);
+    return gain;
+}
+
+void TimeEngine::runSample(float* const* buffer, int numChannels, int i, std::int64_t now,
+                           std::int64_t hostPos, bool splitRunning)
+{
+    static const Key idleKey{};
+    const Key* keys[numLanes] = {&idleKey, &idleKey, &idleKey};
+    std::array<double, numLanes> progress{};
+    std::int64_t toChange = 0;
+    BeatPosition position{};
+    const Pattern& layer = *call_.layer;
+
+    if (call_.playing)
+    {
+        position = positionOf(hostPos);
+        if (!tickState_.valid || tickState_.cycle != position.cycle ||
+            tickState_.tick != position.tick)
+            updateTickState(position);
+        for (int lane = 0; lane < numLanes; ++lane)
+        {
+            keys[lane] = &tickState_.keys[std::size_t(lane)];
+            progress[std::size_t(lane)] =
+                progressOf(tickState_.blockIndex[std::size_t(lane)], position.phase);
+        }
+        if (tickState_.hasChange) toChange = tickState_.changeSample - hostPos;
+    }
+
+    // Time lane switch.
+    bool timeChanged = false;
+    bool coldStart = false;
+    if (!(*keys[0] == segments_[std::size_t(current_)].key))
+    {
+        const std::int64_t elapsed = keys[0]->idle ? 0 : elapsedInTimeBlock(position, now, hostPos);
+        current_ ^= 1;
+        Segment& previous = segments_[std::size_t(current_ ^ 1)];
+        previous.gatedLoop = false; // it crossfades its own loop while fading out
+        Segment& current = segments_[std::size_t(current_)];
+        begin(current, *keys[0], now, progress[0], elapsed, call_.samplesPerBeat, layer, previous);
+        current.gatedLoop = true;
+        ++segmentSerial_;
+        timeChanged = true;
+        // A segment already faded out needs no crossfade: the new one fades in.
+        coldStart = preFading_ || lastGain_ < 0.5f;
+        segmentFade_ = coldStart ? 0 : fadeLength_;
+        if (coldStart) sinceStart_ = 0;
+    }
+    const float gain = segmentGain(now, toChange);
+
+    // Volume lane switch.
+    if (!(*keys[1] == levels_[std::size_t(currentLevel_)].key))
+    {
+        currentLevel_ ^= 1;
+        levelFade_ = coldStart ? 0 : fadeLength_;
+        begin(levels_[std::size_t(currentLevel_)], *keys[1], progress[1], call_.samplesPerBeat,
+              layer);
+        jointFade_ = timeChanged;
+    }
+    else if (timeChanged)
+    {
+        jointFade_ = false;
+    }
+
+    // Render and apply the levels.
+    std::array<float, 2> wet{};
+    render(segments_[std::size_t(current_)], wet.data());
+    for (int ch = 0; ch < channels_; ++ch)
+        wet[std::size_t(ch)] *= gain;
+    const float gainA = advance(levels_[std::size_t(currentLevel_)]);
+    Level& previousLevel = levels_[std::size_t(currentLevel_ ^ 1)];
+    bool levelApplied = false;
+    if (segmentFade_ > 0)
+    {
+        std::array<float, 2> prev{};
+        render(segments_[std::size_t(current_ ^ 1)], prev.data());
+        const float e = float(raisedCosine(1.0 - double(segmentFade_) / fadeLength_));
+        if (jointFade_)
+        {
+            // Time and volume changed together: fade the two products.
+            const float gainB = advance(previousLevel);
+            for (int ch = 0; ch < channels_; ++ch)
+            {
+                const float p = gainB * prev[std::size_t(ch)];
+                wet[std::size_t(ch)] = (gainA * wet[std::size_t(ch)] - p) * e + p;
+            }
+            levelFade_ = std::max(0, levelFade_ - 1);
+            levelApplied = true;
+        }
+        else
+        {
+            for (int ch = 0; ch < channels_; ++ch)
+                wet[std::size_t(ch)] =
+                    (wet[std::size_t(ch)] - prev[std::size_t(ch)]) * e + prev[std::size_t(ch)];
+        }
+        --segmentFade_;
+    }
+    if (!levelApplied)
+    {
+        if (levelFade_ > 0)
+        {
+            const float gainB = advance(previousLevel);
+            const float e = float(raisedCosine(1.0 - double(levelFade_) / fadeLength_));
+            for (int ch = 0; ch < channels_; ++ch)
+            {
+                const float w = wet[std::size_t(ch)];
+                wet[std::size_t(ch)] = (gainA * w - gainB * w) * e + gainB * w;
+            }
+            --levelFade_;
+        }
+        else
+        {
+            for (int ch = 0; ch < channels_; ++ch)
+                wet[std::size_t(ch)] *= gainA;
+        }
+    }
+
+    filterStep(wet.data(), *keys[2], progress[2], layer);
+
+    mixNow_ = mixNow_ < mixTarget_ ? std::min(mixTarget_, mixNow_ + mixStep_)
+                                   : std::max(mixTarget_, mixNow_ - mixStep_);
+
+    // The kept part went round the effect; it comes back 8 samples later,
+    // in step with the delayed clock.
+    std::array<float, 2> kept{};
+    const int offsetInChunk = i % maxBlock_;
+    for (int ch = 0; ch < channels_; ++ch)
+    {
+        float& slot = keepDelay_[std::size_t(ch)][std::size_t(keepDelayIndex_)];
+        kept[std::size_t(ch)] = slot;
+        slot = splitRunning ? keptPart_[std::size_t(ch)][std::size_t(offsetInChunk)] : 0.0f;
+    }
+    keepDelayIndex_ = (keepDelayIndex_ + 1) % delaySamples;
+    keepDelayQuiet_ = splitRunning ? 0 : std::min(keepDelayQuiet_ + 1, delaySamples);
+
+    std::array<float, 2> dry{};
+    float peak = 0.0f;
+    for (int ch = 0; ch < channels_; ++ch)
+    {
+        dry[std::size_t(ch)] = at(ch, now);
+        peak = std::max(peak, std::abs(dry[std::size_t(ch)] + kept[std::size_t(ch)]));
+    }
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        const std::size_t m = std::size_t(std::min(ch, channels_ - 1));
+        buffer[ch][i] = (wet[m] - dry[m]) * mixNow_ + dry[m] + kept[m];
+    }
+    if (call_.playing) updateMeter(position.tick, peak);
+}
+
+} // namespace kavel

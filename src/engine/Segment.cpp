@@ -1,0 +1,318 @@
+// Playback of one time-lane block: how it begins, where it reads the history
+// on every sample and how far behind the present it is.
+
+#include "engine/Shapes.h"
+#include "engine/TimeEngine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace kavel
+{
+
+namespace
+{
+
+using shapes::smoothStep;
+
+// Exponent of a tape stop or spin-up: 4 raised to the clamped curve parameter.
+double tapeExponent(double power)
+{
+    return std::pow(4.0, std::clamp(power, -1.0, 1.0));
+}
+
+// Input travelled by a stop (speed 1 - x^k) up to x, in blocks.
+double stopTravel(double x, double k)
+{
+    const double c = std::clamp(x, 0.0, 1.0);
+    return c - std::pow(c, k + 1.0) / (k + 1.0);
+}
+
+// Input travelled by a spin-up (speed x^(1/k), then full speed), in blocks.
+double spinTravel(double x, double k)
+{
+    const double c = std::clamp(x, 0.0, 1.0);
+    const double e = 1.0 / k + 1.0;
+    return std::max(x - 1.0, 0.0) + std::pow(c, e) / e;
+}
+
+double tapeTravel(std::uint8_t mode, double x, double k)
+{
+    return mode == std::uint8_t(Mode::stop) ? stopTravel(x, k) : spinTravel(x, k);
+}
+
+// Silence as the tape or the record comes to a standstill, so that the
+// near-stationary read head does not buzz.
+double standstillGain(double speed)
+{
+    return smoothStep((std::abs(speed) - 0.03) / 0.12);
+}
+
+} // namespace
+
+double TimeEngine::speedNow(const Segment& segment)
+{
+    if (segment.key.idle || segment.mode != std::uint8_t(Mode::half) || segment.keepPitch)
+        return 1.0;
+    const double e = double(segment.elapsed);
+    if (e >= segment.glideSamples) return segment.speed;
+    return segment.speed + (segment.prevSpeed - segment.speed) *
+                               (0.5 * std::cos(std::numbers::pi * e / segment.glideSamples) + 0.5);
+}
+
+void TimeEngine::begin(Segment& segment, const Key& key, std::int64_t now, double progress,
+                       std::int64_t elapsedInBlock, double samplesPerBeat, const Pattern& layer,
+                       const Segment& previous) const
+{
+    // Read before `segment` is cleared, in case the caller passes the same object.
+    const double previousSpeed = speedNow(previous);
+    segment = Segment{};
+    segment.key = key;
+    const Block& block = key.block;
+    segment.mode = key.idle ? 0 : std::uint8_t(block.mode);
+    segment.variant = block.variant;
+    segment.start = now;
+    segment.base = progress;
+    const double ticksPerBeat = patternTicks / layer.beats();
+    segment.blockBeats = block.length / ticksPerBeat;
+    segment.blockSamples = std::max(1.0, segment.blockBeats * samplesPerBeat);
+
+    // Blocks that build on what was recorded since their start move back to it.
+    auto startAtBlockStart = [&]
+    {
+        if (elapsedInBlock <= 0) return;
+        segment.start = now - elapsedInBlock;
+        segment.elapsed = elapsedInBlock;
+    };
+
+    switch (key.idle ? Mode::normal : block.mode)
+    {
+    case Mode::repeat:
+        segment.loopLength =
+            std::max<std::int64_t>(32, std::llround(repeatBeats(block.variant) * samplesPerBeat));
+        startAtBlockStart();
+        segment.looped = elapsedInBlock >= segment.loopLength;
+        segment.loopPosition = std::max<std::int64_t>(0, elapsedInBlock) % segment.loopLength;
+        break;
+    case Mode::half:
+    {
+        segment.speed = blockSpeed(block);
+        segment.keepPitch = blockKeepsPitch(block);
+        const double remaining = segment.blockSamples * (1.0 - progress);
+        segment.glideSamples = halfGlide(block, remaining / samplesPerBeat) * samplesPerBeat;
+        segment.prevSpeed = previousSpeed;
+        // A fast block starts behind so that its read reaches the present at its end.
+        if (segment.speed > 1.0)
+            segment.travelOffset = remaining - halfTravel(segment.speed, remaining,
+                                                          segment.glideSamples, segment.prevSpeed);
+        // Keep-pitch blocks set up their grains here once the grain stage
+        // plays; until then they play resampled.
+        break;
+    }
+    case Mode::reverse:
+        segment.speed = reverseSpeed(block.variant);
+        break;
+    case Mode::stop:
+    case Mode::start:
+        segment.tapePower = tapeCurveFor(block.variant);
+        break;
+    case Mode::scratch:
+    {
+        const double cycle = scratchCycleBeats(block.variant) * samplesPerBeat;
+        segment.scratchOmega = 2.0 * std::numbers::pi / (cycle > 64.0 ? cycle : 64.0);
+        startAtBlockStart();
+        break;
+    }
+    case Mode::custom:
+    {
+        segment.curve = layer.curveOf(block);
+        const int refresh = layer.refreshTicks(block);
+        segment.refreshFraction = refresh > 0 ? double(refresh) / block.length : 0.0;
+        segment.msPerBeat = samplesPerBeat / sampleRate_ * 1000.0;
+        segment.lag =
+            refreshedLag(customLag(segment.curve, progress, segment.blockBeats, segment.msPerBeat),
+                         segment.refreshFraction) *
+            segment.blockSamples;
+        const double speed =
+            customSpeed(segment.curve, progress, segment.blockBeats, segment.msPerBeat);
+        segment.curveGain = float(standstillGain(speed));
+        segment.keepPitch = segment.curve.keep != 0;
+        // As for half blocks, the grains start here once they play.
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+double TimeEngine::lagAt(const Segment& s, std::int64_t t) const
+{
+    const double td = double(t);
+    const double x = td / s.blockSamples + s.base;
+    switch (Mode(s.mode))
+    {
+    case Mode::repeat:
+        return double(t - t % s.loopLength);
+    case Mode::half:
+        return std::max(0.0,
+                        td - s.travelOffset - halfTravel(s.speed, td, s.glideSamples, s.prevSpeed));
+    case Mode::reverse:
+        return (1.0 + s.speed) * td;
+    case Mode::stop:
+    case Mode::start:
+    {
+        const double k = tapeExponent(s.tapePower);
+        return td - (tapeTravel(s.mode, x, k) - tapeTravel(s.mode, s.base, k)) * s.blockSamples;
+    }
+    case Mode::scratch:
+        return td - std::sin(s.scratchOmega * td) / s.scratchOmega;
+    case Mode::custom:
+        return std::min(
+            double(maxLag_ - 16),
+            refreshedLag(customLag(s.curve, x, s.blockBeats, s.msPerBeat), s.refreshFraction) *
+                s.blockSamples);
+    default:
+        return 0.0;
+    }
+}
+
+void TimeEngine::render(Segment& s, float* frame)
+{
+    const double elapsed = double(s.elapsed);
+    switch (s.key.idle ? Mode::normal : Mode(s.mode))
+    {
+    case Mode::repeat:
+    {
+        const std::int64_t e = std::min<std::int64_t>(fadeLength_, s.loopLength / 2);
+        const bool ownFade = s.looped && !s.gatedLoop && s.loopPosition < e;
+        const float w =
+            ownFade
+                ? float(0.5 - 0.5 * std::cos(std::numbers::pi * double(s.loopPosition) / double(e)))
+                : 1.0f;
+        for (int ch = 0; ch < channels_; ++ch)
+        {
+            frame[ch] = at(ch, s.start + s.loopPosition);
+            // A fading-out repeat crossfades its own loop seam with the audio
+            // that followed the loop's first pass.
+            if (ownFade)
+                frame[ch] =
+                    frame[ch] * w + at(ch, s.start + s.loopPosition + s.loopLength) * (1.0f - w);
+        }
+        if (++s.loopPosition >= s.loopLength)
+        {
+            s.loopPosition = 0;
+            s.looped = true;
+        }
+        break;
+    }
+    case Mode::half:
+    {
+        // Keep-pitch blocks play resampled until the grain stage renders them.
+        const double position =
+            std::min(double(s.start) + elapsed,
+                     double(s.start) + s.travelOffset +
+                         halfTravel(s.speed, elapsed, s.glideSamples, s.prevSpeed));
+        readFrame(position, frame);
+        break;
+    }
+    case Mode::reverse:
+        readFrame(double(s.start) - elapsed * s.speed, frame);
+        break;
+    case Mode::stop:
+    case Mode::start:
+    {
+        const double k = tapeExponent(s.tapePower);
+        const double x = elapsed / s.blockSamples + s.base;
+        const double c = std::clamp(x, 0.0, 1.0);
+        const bool stop = s.mode == std::uint8_t(Mode::stop);
+        double gain = standstillGain(stop ? 1.0 - std::pow(c, k) : std::pow(c, 1.0 / k));
+        if (x >= 1.0) gain = stop ? 0.0 : 1.0;
+        if (gain > 0.0)
+        {
+            readFrame(double(s.start) + (tapeTravel(s.mode, x, k) - tapeTravel(s.mode, s.base, k)) *
+                                            s.blockSamples,
+                      frame);
+            for (int ch = 0; ch < channels_; ++ch)
+                frame[ch] *= float(gain);
+        }
+        else
+        {
+            for (int ch = 0; ch < channels_; ++ch)
+                frame[ch] = 0.0f;
+        }
+        break;
+    }
+    case Mode::scratch:
+    {
+        const double a = s.scratchOmega * elapsed;
+        // The read head swings around the block's start, silent near each turn.
+        const double gain = smoothStep((std::abs(std::cos(a)) - 0.04) / 0.16);
+        if (gain > 0.0)
+        {
+            readFrame(double(s.start) + std::sin(a) / s.scratchOmega, frame);
+            for (int ch = 0; ch < channels_; ++ch)
+                frame[ch] *= float(gain);
+        }
+        else
+        {
+            for (int ch = 0; ch < channels_; ++ch)
+                frame[ch] = 0.0f;
+        }
+        break;
+    }
+    case Mode::custom:
+    {
+        // Keep-pitch curves play resampled until the grain stage renders them.
+        const double x = elapsed / s.blockSamples + s.base;
+        const double newLag = std::min(
+            double(maxLag_ - 16),
+            refreshedLag(customLag(s.curve, x, s.blockBeats, s.msPerBeat), s.refreshFraction) *
+                s.blockSamples);
+        if (std::abs(newLag - s.lag) > 16.0)
+        {
+            s.oldLag = s.lag;
+            s.jumpFade = fadeLength_;
+        }
+        s.lag = newLag;
+        const float target =
+            float(standstillGain(customSpeed(s.curve, x, s.blockBeats, s.msPerBeat)));
+        s.curveGain += std::clamp(target - s.curveGain, -gainSlew_, gainSlew_);
+
+        const double present = double(s.start) + elapsed;
+        if (s.curveGain > 0.0f)
+        {
+            readFrame(present - s.lag, frame);
+            for (int ch = 0; ch < channels_; ++ch)
+                frame[ch] *= s.curveGain;
+        }
+        else
+        {
+            for (int ch = 0; ch < channels_; ++ch)
+                frame[ch] = 0.0f;
+        }
+        if (s.jumpFade >= 1)
+        {
+            // Crossfade from the read head before the jump.
+            const float w =
+                float(0.5 - 0.5 * std::cos(std::numbers::pi *
+                                           (1.0 - double(s.jumpFade) / double(fadeLength_))));
+            std::array<float, 2> old{};
+            readFrame(present - s.oldLag, old.data());
+            for (int ch = 0; ch < channels_; ++ch)
+                frame[ch] = frame[ch] * w + old[std::size_t(ch)] * (1.0f - w);
+            --s.jumpFade;
+        }
+        break;
+    }
+    default:
+        for (int ch = 0; ch < channels_; ++ch)
+            frame[ch] = at(ch, s.start + s.elapsed);
+        break;
+    }
+
+    // The Warm resampling filter runs on the frame here once it exists.
+    ++s.elapsed;
+}
+
+} // namespace kavel

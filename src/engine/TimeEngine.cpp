@@ -1,0 +1,305 @@
+#include "engine/TimeEngine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace kavel
+{
+
+bool TimeEngine::Key::operator==(const Key& other) const
+{
+    if (idle || other.idle) return idle == other.idle;
+    const Block& a = block;
+    const Block& b = other.block;
+    return cycle == other.cycle && slot == other.slot && restarts == other.restarts &&
+           refreshIndex == other.refreshIndex && a.start == b.start && a.length == b.length &&
+           a.mode == b.mode && a.variant == b.variant && a.chance == b.chance && a.wet == b.wet &&
+           a.speed == b.speed && a.keep == b.keep && a.refresh == b.refresh;
+}
+
+TimeEngine::TimeEngine()
+{
+    setSmoothMs(smoothMs_);
+}
+
+void TimeEngine::prepare(double sampleRate, int maxBlock, int channels)
+{
+    double span = 705600.0;
+    if (sampleRate > 0.0)
+        span = std::ceil(16.0 * sampleRate);
+    else
+        sampleRate = 44100.0;
+    sampleRate_ = sampleRate;
+    channels_ = std::clamp(channels, 1, 2);
+    maxBlock_ = std::max(1, maxBlock);
+
+    const std::int64_t needed = std::max<std::int64_t>(maxBlock_ + std::int64_t(span) + 32, 1) + 17;
+    capacity_ = 1;
+    while (capacity_ < needed)
+        capacity_ <<= 1;
+    mask_ = capacity_ - 1;
+    maxLag_ = capacity_ - 17;
+    history_.assign(std::size_t(channels_ * capacity_), 0.0f);
+    writeIndex_ = 0;
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        engineInput_[std::size_t(ch)].assign(std::size_t(maxBlock_), 0.0f);
+        keptPart_[std::size_t(ch)].assign(std::size_t(maxBlock_), 0.0f);
+    }
+
+    bandStep_ = float(1.0 / (0.02 * sampleRate_));
+    setSmoothMs(smoothMs_);
+    reset();
+}
+
+void TimeEngine::reset()
+{
+    std::fill(history_.begin(), history_.end(), 0.0f);
+    writeIndex_ = 0;
+    written_ = 0;
+    newest_ = -1;
+
+    // Idle segments play the delayed input at start + elapsed, which must be
+    // the delayed clock: the first sample after a reset is at -8 on it.
+    for (Segment& s : segments_)
+    {
+        s = Segment{};
+        s.start = -delaySamples;
+    }
+    for (Level& l : levels_)
+        l = Level{};
+    current_ = 0;
+    currentLevel_ = 0;
+    segmentFade_ = 0;
+    levelFade_ = 0;
+    jointFade_ = false;
+    preFading_ = false;
+    sinceStart_ = sinceStartCap;
+    lastGain_ = 1.0f;
+    mixNow_ = mixTarget_;
+    filterPresence_ = 0.0f;
+
+    for (BandSplit& split : splits_)
+        split.clear();
+    for (auto& ring : keepDelay_)
+        ring.fill(0.0f);
+    keepDelayIndex_ = 0;
+    keepDelayQuiet_ = delaySamples;
+    activeBand_ = Band::full;
+    bandAmount_ = 0.0f;
+
+    ++restarts_;
+    wasPlaying_ = false;
+    restartAt_ = 0;
+    peakTick_ = -1;
+    runningPeak_ = 0.0f;
+    tickState_.valid = false;
+    preFadeSerial_ = ~std::uint64_t(0);
+    playheadPlaying_.store(false, std::memory_order_relaxed);
+}
+
+void TimeEngine::setSmoothMs(float ms)
+{
+    if (!std::isnan(ms)) smoothMs_ = std::clamp(ms, 0.5f, 50.0f);
+    fadeLength_ = std::max(1, int(std::lround(double(smoothMs_) * sampleRate_ / 1000.0)));
+    fadeIn1ms_ = std::min(fadeLength_, std::max(1, int(std::lround(0.001 * sampleRate_))));
+    fade2ms_ = std::min(fadeLength_, std::max(1, int(std::lround(0.002 * sampleRate_))));
+    mixStep_ = float(1.0 / (0.02 * sampleRate_));
+    gainSlew_ = float(1.0 / (0.002 * sampleRate_));
+    // The filter stage's presence step and smoothing constants are derived
+    // here too once that stage plays.
+}
+
+void TimeEngine::setBand(Band band, float splitHz)
+{
+    band_ = (band == Band::highs || band == Band::lows) ? band : Band::full;
+    if (!std::isnan(splitHz)) splitHz_ = std::clamp(splitHz, 20.0f, 5000.0f);
+}
+
+void TimeEngine::setResample(Resample resample)
+{
+    resample_ =
+        (resample == Resample::vintage || resample == Resample::warm) ? resample : Resample::clean;
+}
+
+void TimeEngine::setRefreshOverride(int sixteenths)
+{
+    const bool known = sixteenths == 0 || sixteenths == 2 || sixteenths == 4 || sixteenths == 8 ||
+                       sixteenths == 16;
+    refreshOverride_ = known ? sixteenths : -1;
+}
+
+void TimeEngine::setMixTarget(float amount)
+{
+    if (!std::isnan(amount)) mixTarget_ = std::clamp(amount, 0.0f, 1.0f);
+}
+
+void TimeEngine::getInputPeaks(float* out) const
+{
+    std::copy(inputPeaks_.begin(), inputPeaks_.end(), out);
+}
+
+Block TimeEngine::asPlayed(const Pattern& layer, const Block& block) const
+{
+    Block played = block;
+    if (refreshOverride_ != -1 && layer.canRefresh(block))
+        played.refresh = std::uint8_t(refreshOverride_);
+    return played;
+}
+
+float TimeEngine::at(int channel, std::int64_t index) const
+{
+    if (index < 0 || index > newest_ || newest_ - index > maxLag_) return 0.0f;
+    const std::int64_t position = (writeIndex_ - (newest_ - index) - 1) & mask_;
+    return history_[std::size_t(channel * capacity_ + position)];
+}
+
+void TimeEngine::writeHistory(int n)
+{
+    for (int ch = 0; ch < channels_; ++ch)
+    {
+        const float* in = engineInput_[std::size_t(ch)].data();
+        float* ring = history_.data() + ch * capacity_;
+        std::int64_t w = writeIndex_;
+        for (int i = 0; i < n; ++i)
+        {
+            ring[w] = in[i];
+            w = (w + 1) & mask_;
+        }
+    }
+    writeIndex_ = (writeIndex_ + n) & mask_;
+    written_ += n;
+    newest_ = written_ - 1;
+}
+
+void TimeEngine::process(float* const* buffer, int numChannels, int numSamples,
+                         const Transport& transport, const Pattern& layer, int slot)
+{
+    if (numChannels < 1 || numSamples < 1 || history_.empty()) return;
+    numChannels = std::min(numChannels, 2);
+
+    const double bpm = transport.bpm > 0.0 ? std::clamp(transport.bpm, 1.0, 999.0) : 120.0;
+    const double samplesPerBeat = 60.0 * sampleRate_ / bpm;
+
+    const bool valid = std::abs(transport.ppq) * samplesPerBeat < 1e12;
+    const bool playing = transport.playing && valid;
+    if (playing)
+    {
+        const bool continues =
+            wasPlaying_ && std::abs(transport.ppq - predictedPpq_) <= 2.0 / samplesPerBeat;
+        if (!continues)
+        {
+            if (wasPlaying_) ++restarts_; // a jump: every lane starts afresh
+            restartAt_ = written_;
+        }
+    }
+    const double ppq = valid ? transport.ppq : 0.0;
+
+    call_.layer = &layer;
+    call_.slot = slot;
+    call_.playing = playing;
+    call_.samplesPerBeat = samplesPerBeat;
+    call_.patternBeats = layer.beats();
+    call_.ticksPerBeat = patternTicks / call_.patternBeats;
+    for (int lane = 0; lane < numLanes; ++lane)
+        layer.fillTickTable(tables_[std::size_t(lane)], Lane(lane));
+    // The layer may differ from the last call's, so nothing derived from it survives.
+    for (FilteredCycle& f : filtered_)
+        f.valid = false;
+    tickState_.valid = false;
+    preFadeSerial_ = ~std::uint64_t(0);
+
+    const bool hasBlocks = layer.blockCount > 0;
+    const std::int64_t hostSample = std::llround(samplesPerBeat * ppq);
+
+    for (int offset = 0; offset < numSamples; offset += maxBlock_)
+    {
+        const int n = std::min(maxBlock_, numSamples - offset);
+        const bool splitRunning = splitBand(buffer, numChannels, offset, n, playing, hasBlocks);
+        writeHistory(n);
+
+        const Segment& seg = segments_[std::size_t(current_)];
+        const Level& lev = levels_[std::size_t(currentLevel_)];
+        const bool quiet = !hasBlocks && !splitRunning && seg.key.idle && segmentFade_ <= 0 &&
+                           lev.key.idle && lev.gain == 1.0f && levelFade_ <= 0 &&
+                           filterPresence_ <= 0.0f && sinceStart_ >= fadeIn1ms_;
+        if (quiet)
+        {
+            runFastPath(buffer, numChannels, offset, n, hostSample + offset);
+            continue;
+        }
+        for (int i = 0; i < n; ++i)
+            runSample(buffer, numChannels, offset + i, written_ - n - delaySamples + i,
+                      hostSample + offset + i, splitRunning);
+    }
+
+    wasPlaying_ = playing;
+    predictedPpq_ = transport.ppq + numSamples / samplesPerBeat;
+    const BeatPosition last = playing ? positionOf(hostSample + numSamples - 1) : BeatPosition{};
+    publishPlayhead(playing, last, slot, bpm);
+}
+
+void TimeEngine::runFastPath(float* const* buffer, int numChannels, int offset, int n,
+                             std::int64_t firstHostSample)
+{
+    const std::int64_t firstNow = written_ - n - delaySamples;
+    // The kept-part ring still holds the tail of an ended split for 8 samples.
+    const bool ringQuiet = keepDelayQuiet_ >= delaySamples;
+    for (int i = 0; i < n; ++i)
+    {
+        std::array<float, 2> kept{};
+        if (!ringQuiet)
+        {
+            for (int ch = 0; ch < channels_; ++ch)
+            {
+                kept[std::size_t(ch)] = keepDelay_[std::size_t(ch)][std::size_t(keepDelayIndex_)];
+                keepDelay_[std::size_t(ch)][std::size_t(keepDelayIndex_)] = 0.0f;
+            }
+            keepDelayIndex_ = (keepDelayIndex_ + 1) % delaySamples;
+        }
+        const std::int64_t now = firstNow + i;
+        float peak = 0.0f;
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            const int m = std::min(ch, channels_ - 1);
+            const float out = at(m, now) + kept[std::size_t(m)];
+            buffer[ch][offset + i] = out;
+            peak = std::max(peak, std::abs(out));
+        }
+        if (call_.playing) updateMeter(positionOf(firstHostSample + i).tick, peak);
+    }
+    if (!ringQuiet) keepDelayQuiet_ += n;
+
+    segments_[std::size_t(current_)].elapsed += n;
+    levels_[std::size_t(currentLevel_)].count += n;
+    sinceStart_ = std::min(sinceStart_ + n, sinceStartCap);
+    lastGain_ = 1.0f;
+    const float step = float(n) * mixStep_;
+    mixNow_ = mixNow_ < mixTarget_ ? std::min(mixTarget_, mixNow_ + step)
+                                   : std::max(mixTarget_, mixNow_ - step);
+}
+
+void TimeEngine::updateMeter(int tick, float value)
+{
+    if (tick != peakTick_)
+    {
+        if (peakTick_ >= 0) inputPeaks_[std::size_t(peakTick_)] = runningPeak_;
+        peakTick_ = tick;
+        runningPeak_ = 0.0f;
+    }
+    runningPeak_ = std::max(runningPeak_, value);
+}
+
+void TimeEngine::publishPlayhead(bool playing, const BeatPosition& last, int slot, double bpm)
+{
+    playheadPlaying_.store(playing, std::memory_order_relaxed);
+    playheadBeats_.store(playing ? last.phase : 0.0, std::memory_order_relaxed);
+    playheadCycle_.store(playing ? last.cycle : 0, std::memory_order_relaxed);
+    playheadSlot_.store(slot, std::memory_order_relaxed);
+    playheadBpm_.store(bpm, std::memory_order_relaxed);
+    processCount_.fetch_add(1, std::memory_order_relaxed);
+}
+
+} // namespace kavel

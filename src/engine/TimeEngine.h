@@ -1,0 +1,334 @@
+#pragma once
+
+// The time engine: plays one pattern layer over live audio. It records its
+// input into a history ring, follows the host's tempo and position, works out
+// sample by sample which block each lane plays, begins and crossfades the
+// playback of those blocks and mixes the result with the dry signal.
+//
+// Everything renders 8 samples late (the engine's delayed clock), so that the
+// 16-tap interpolating read always has 8 samples after its read point. The dry
+// output is the input delayed by the same 8 samples.
+//
+// Threading: one thread at a time uses an engine (the audio thread, or the
+// message thread for set-up while the audio thread is held off). The playhead
+// fields are relaxed atomics that editors may read from any thread.
+
+#include "engine/BandSplit.h"
+#include "ui/model/BlockTiming.h"
+#include "ui/model/Curve.h"
+#include "ui/model/Pattern.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+namespace kavel
+{
+
+struct Transport
+{
+    bool playing = false;
+    double ppq = 0.0; // quarter notes at the buffer's first sample
+    double bpm = 0.0; // 0 or below: not given
+};
+
+class TimeEngine
+{
+public:
+    // The part of the spectrum the effect applies to; the rest stays dry.
+    enum class Band : int
+    {
+        full = 0,
+        highs = 1,
+        lows = 2,
+    };
+
+    // How fractional history positions are read.
+    enum class Resample : int
+    {
+        clean = 0,   // 16-tap interpolation
+        vintage = 1, // nearest earlier sample
+        warm = 2,    // clean plus a speed-dependent low-pass
+    };
+
+    static constexpr int delaySamples = 8;
+    static constexpr int taps = 16;
+    static constexpr std::int64_t sinceStartCap = std::int64_t(1) << 30;
+
+    // What one lane plays at one sample; equal keys continue the same playback.
+    struct Key
+    {
+        bool idle = true;
+        std::int64_t cycle = 0;
+        std::int32_t slot = -1;
+        std::int32_t restarts = 0;
+        Block block{};
+        std::int32_t refreshIndex = 0;
+
+        bool operator==(const Key& other) const;
+    };
+
+    // One time-lane block being played from the history.
+    struct Segment
+    {
+        Key key{};
+        std::uint8_t mode = 0;
+        std::uint32_t variant = 0;
+        std::int64_t start = 0;
+        std::int64_t elapsed = 0;
+        double base = 0.0;
+        double blockSamples = 1.0;
+        double blockBeats = 1.0;
+        double speed = 1.0;
+        double travelOffset = 0.0;
+        double glideSamples = 0.0;
+        double prevSpeed = 1.0;
+        double tapePower = 0.0;
+        double scratchOmega = 0.0;
+        Curve curve{};
+        double msPerBeat = 500.0;
+        double refreshFraction = 0.0;
+        double lag = 0.0;
+        double oldLag = 0.0;
+        std::int32_t jumpFade = 0;
+        float curveGain = 1.0f;
+        std::int64_t loopLength = 1;
+        std::int64_t loopPosition = 0;
+        bool looped = false;
+        bool gatedLoop = false;
+        bool keepPitch = false;
+        // Grain and Warm filter state join here with the pitch-keeping stage.
+    };
+
+    // One volume-lane block: a gain per sample.
+    struct Level
+    {
+        Key key{};
+        std::uint32_t variant = 0;
+        std::int64_t count = 0;
+        double base = 0.0;
+        double blockSamples = 1.0;
+        double blockBeats = 1.0;
+        float gain = 1.0f;
+        bool drawn = false;
+        Curve curve{};
+    };
+
+    TimeEngine();
+
+    void prepare(double sampleRate, int maxBlock, int channels);
+    void reset();
+
+    void setSmoothMs(float ms);
+    void setBand(Band band, float splitHz);
+    void setResample(Resample resample);
+    void setRefreshOverride(int sixteenths);
+    // Dry/wet amount 0..1; NaN keeps the stored value.
+    void setMixTarget(float amount);
+
+    void getInputPeaks(float* out) const;
+    Block asPlayed(const Pattern& layer, const Block& block) const;
+
+    // The history sample with absolute index `index`, or 0 outside the history.
+    float at(int channel, std::int64_t index) const;
+    // A fractional read at absolute history position `position`.
+    float interpolated(int channel, double position) const;
+
+    void process(float* const* buffer, int numChannels, int numSamples, const Transport& transport,
+                 const Pattern& layer, int slot);
+
+    // Segment and level playback.
+    void begin(Segment& segment, const Key& key, std::int64_t now, double progress,
+               std::int64_t elapsedInBlock, double samplesPerBeat, const Pattern& layer,
+               const Segment& previous) const;
+    void begin(Level& level, const Key& key, double progress, double samplesPerBeat,
+               const Pattern& layer) const;
+    void render(Segment& segment, float* frame);
+    float advance(Level& level) const;
+    double lagAt(const Segment& segment, std::int64_t t) const;
+    static double speedNow(const Segment& segment);
+
+    // Playhead, readable from other threads.
+    bool playheadPlaying() const { return playheadPlaying_.load(std::memory_order_relaxed); }
+    double playheadBeats() const { return playheadBeats_.load(std::memory_order_relaxed); }
+    std::int64_t playheadCycle() const { return playheadCycle_.load(std::memory_order_relaxed); }
+    std::int32_t playheadSlot() const { return playheadSlot_.load(std::memory_order_relaxed); }
+    double playheadBpm() const { return playheadBpm_.load(std::memory_order_relaxed); }
+    std::int32_t processCount() const { return processCount_.load(std::memory_order_relaxed); }
+
+    // Read-only views for tests and editors.
+    double sampleRate() const { return sampleRate_; }
+    int channels() const { return channels_; }
+    int fadeLength() const { return fadeLength_; }
+    float smoothMs() const { return smoothMs_; }
+    Band band() const { return band_; }
+    float splitHz() const { return splitHz_; }
+    Resample resample() const { return resample_; }
+    int refreshOverride() const { return refreshOverride_; }
+    std::int32_t restarts() const { return restarts_; }
+    std::int64_t maxLag() const { return maxLag_; }
+    const Segment& currentSegment() const { return segments_[current_]; }
+
+private:
+    using TickTable = std::array<std::int8_t, patternTicks>;
+
+    // Where one host sample falls in the pattern.
+    struct BeatPosition
+    {
+        std::int64_t cycle = 0;
+        double phase = 0.0;
+        int tick = 0;
+        std::int64_t absoluteTick() const { return cycle * patternTicks + tick; }
+    };
+
+    // The lane tables of one cycle with the blocks that skip it removed.
+    struct FilteredCycle
+    {
+        bool valid = false;
+        std::int64_t cycle = 0;
+        std::array<TickTable, numLanes> lanes{};
+    };
+
+    // Everything about the lanes that stays fixed within one tick.
+    struct TickState
+    {
+        bool valid = false;
+        std::int64_t cycle = 0;
+        int tick = 0;
+        std::array<Key, numLanes> keys{};
+        std::array<int, numLanes> blockIndex{};
+        bool hasChange = false;
+        std::int64_t changeSample = 0; // host sample of the time lane's next change
+        Key nextKey{};
+    };
+
+    // What the per-sample driver needs about the current call.
+    struct CallContext
+    {
+        const Pattern* layer = nullptr;
+        int slot = -1;
+        bool playing = false;
+        double samplesPerBeat = 24000.0;
+        double patternBeats = 4.0;
+        double ticksPerBeat = 48.0;
+    };
+
+    // History
+    std::vector<float> history_;
+    std::int64_t capacity_ = 0;
+    std::int64_t mask_ = 0;
+    std::int64_t writeIndex_ = 0;
+
+    // Set-up
+    int channels_ = 2;
+    double sampleRate_ = 44100.0;
+    int maxBlock_ = 1;
+
+    std::int64_t written_ = 0;
+    std::int64_t newest_ = -1;
+    std::int64_t maxLag_ = 0;
+
+    // Segments: [current_] plays, the other fades out.
+    std::array<Segment, 2> segments_{};
+    int current_ = 0;
+
+    int fadeLength_ = 1;
+    int segmentFade_ = 0;
+    int fadeIn1ms_ = 1;
+    int fade2ms_ = 1;
+    std::int64_t sinceStart_ = sinceStartCap;
+    bool preFading_ = false;
+    float lastGain_ = 1.0f;
+    float smoothMs_ = 4.0f;
+    float gainSlew_ = 1.0f;
+
+    // Levels: [currentLevel_] applies, the other fades out.
+    std::array<Level, 2> levels_{};
+    int currentLevel_ = 0;
+    int levelFade_ = 0;
+    bool jointFade_ = false;
+
+    // Band split
+    std::array<BandSplit, 2> splits_{};
+    std::array<std::vector<float>, 2> engineInput_{};
+    std::array<std::vector<float>, 2> keptPart_{};
+    std::array<std::array<float, delaySamples>, 2> keepDelay_{};
+    int keepDelayIndex_ = 0;
+    int keepDelayQuiet_ = delaySamples; // samples since a non-zero kept value went in
+
+    // Settings
+    Band band_ = Band::full;
+    Resample resample_ = Resample::clean;
+    int refreshOverride_ = -1;
+    Band activeBand_ = Band::full;
+    float splitHz_ = 200.0f;
+    float bandAmount_ = 0.0f;
+    float bandStep_ = 0.0f;
+
+    // Filter lane presence; stays 0 until the filter stage plays.
+    float filterPresence_ = 0.0f;
+
+    // Meter
+    std::array<float, patternTicks> inputPeaks_{};
+    int peakTick_ = -1;
+    float runningPeak_ = 0.0f;
+
+    // Mix
+    float mixTarget_ = 1.0f;
+    float mixNow_ = 1.0f;
+    float mixStep_ = 0.0f;
+
+    // Transport memory
+    bool wasPlaying_ = false;
+    double predictedPpq_ = 0.0;
+    std::int32_t restarts_ = 0;
+    std::int64_t restartAt_ = 0;
+
+    // Per-call caches of the lane tables, their chance-filtered copies and
+    // the keys of the tick being played.
+    CallContext call_{};
+    std::array<TickTable, numLanes> tables_{};
+    std::array<FilteredCycle, 2> filtered_{};
+    TickState tickState_{};
+    // The pre-fade decision for one coming change of one segment.
+    std::uint64_t segmentSerial_ = 0;
+    std::uint64_t preFadeSerial_ = ~std::uint64_t(0);
+    std::int64_t preFadeChange_ = 0;
+    bool preFadeJump_ = false;
+
+    // Playhead
+    std::atomic<bool> playheadPlaying_{false};
+    std::atomic<double> playheadBeats_{0.0};
+    std::atomic<std::int64_t> playheadCycle_{0};
+    std::atomic<std::int32_t> playheadSlot_{-1};
+    std::atomic<double> playheadBpm_{120.0};
+    std::atomic<std::int32_t> processCount_{0};
+
+    // Per chunk
+    bool splitBand(float* const* buffer, int numChannels, int offset, int n, bool playing,
+                   bool hasBlocks);
+    void writeHistory(int n);
+    void runFastPath(float* const* buffer, int numChannels, int offset, int n,
+                     std::int64_t firstHostSample);
+    void runSample(float* const* buffer, int numChannels, int i, std::int64_t now,
+                   std::int64_t hostPos, bool splitRunning);
+
+    // Lane keys
+    BeatPosition positionOf(std::int64_t hostSample) const;
+    const FilteredCycle& filteredFor(std::int64_t cycle);
+    void updateTickState(const BeatPosition& at);
+    Key keyFor(int blockIndex, std::int64_t cycle, int tick) const;
+    std::int64_t firstSampleOfTick(std::int64_t absoluteTick) const;
+    double progressOf(int blockIndex, double phase) const;
+    std::int64_t elapsedInTimeBlock(const BeatPosition& at, std::int64_t now, std::int64_t hostPos);
+
+    // Driver pieces
+    float segmentGain(std::int64_t now, std::int64_t toChange);
+    void updateMeter(int tick, float value);
+    void readFrame(double position, float* frame) const;
+    void filterStep(float* frame, const Key& key, double progress, const Pattern& layer);
+    void publishPlayhead(bool playing, const BeatPosition& last, int slot, double bpm);
+};
+
+} // namespace kavel
