@@ -344,6 +344,11 @@ void Pattern::setVariant(int index, int variant)
     Block& b = blocks[std::size_t(index)];
     const int count = isCurveMode(b.mode) ? curveCount : numVariants(b.mode);
     if (variant < 0 || variant >= count) return;
+    if (isCurveMode(b.mode))
+    {
+        setCurveIndex(index, variant);
+        return;
+    }
     b.variant = std::uint8_t(variant);
     b.speed = 0;
     if (b.mode == Mode::half)
@@ -410,7 +415,15 @@ void Pattern::setCurve(int index, const Curve& curve)
 {
     if (!validIndex(index) || !isCurveMode(blocks[std::size_t(index)].mode)) return;
     const int stored = addCurve(normalisedCurve(curve, blocks[std::size_t(index)].mode));
-    if (stored >= 0) blocks[std::size_t(index)].variant = std::uint8_t(stored);
+    if (stored >= 0) setCurveIndex(index, stored);
+}
+
+void Pattern::setCurveIndex(int index, int curve)
+{
+    Block& b = blocks[std::size_t(index)];
+    b.variant = std::uint8_t(curve);
+    // Only a repeat rhythm refreshes; a stale period would neither play nor be written.
+    if (!canRefresh(b)) b.refresh = 0;
 }
 
 int Pattern::addCurve(const Curve& curve)

@@ -108,6 +108,7 @@ public:
 private:
     bool validIndex(int index) const { return index >= 0 && index < blockCount; }
     void removeBlock(int index);
+    void setCurveIndex(int index, int curve);
 };
 
 // A length typed by a user ("3/4 bar", "6.5 beats", "2") in quarter beats, 4..128.

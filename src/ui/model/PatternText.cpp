@@ -50,7 +50,9 @@ std::string chanceText(int chance)
 
 std::string bodyText(const Pattern& p, const Block& b)
 {
-    if (isCurveMode(b.mode)) return p.curveOf(b).toText();
+    // Written as the block's mode reads it, so a curve shared into another
+    // mode through its index still writes one canonical text.
+    if (isCurveMode(b.mode)) return normalisedCurve(p.curveOf(b), b.mode).toText();
     if (b.mode == Mode::half && b.speed != 0) return speedText(b.speed) + (b.keep ? "-k" : "");
     if (b.mode == Mode::half && b.keep) return std::string(variantId(b.mode, b.variant)) + "-k";
     return variantId(b.mode, b.variant);

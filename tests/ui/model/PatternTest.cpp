@@ -50,7 +50,7 @@ std::string brokenInvariant(const Pattern& p)
         }
         else if (b.speed != 0 || b.keep != 0)
             return "speed outside half" + at;
-        if (b.refresh != 0 && b.mode != Mode::repeat && b.mode != Mode::custom)
+        if (b.refresh != 0 && !p.canRefresh(b))
             return "refresh" + at;
     }
     for (int i = p.blockCount; i < Pattern::maxBlocks; ++i)
@@ -320,6 +320,8 @@ TEST(Pattern, RefreshTicksNeedRoomInTheBlock)
     const int custom = p.blockAt(96, Lane::time);
     p.setRefresh(custom, 8);
     EXPECT_EQ(p.blocks[std::size_t(custom)].refresh, 8);
+    p.setCurve(custom, ramp()); // no longer a repeat rhythm: the refresh goes
+    EXPECT_EQ(p.blocks[std::size_t(custom)].refresh, 0);
 }
 
 TEST(Pattern, InsertSortedOrdersLanesAtOneStart)

@@ -26,13 +26,21 @@ inline Curve randomCurve(std::mt19937& rng)
         if (c.count >= 2 && c.points[c.count - 1].t == c.points[c.count - 2].t && i + 1 < n)
             t = std::min(192, t + 1);
     }
-    // Keep at most two points per t.
-    for (int i = 2; i < c.count; ++i)
-        if (c.points[std::size_t(i)].t == c.points[std::size_t(i - 2)].t)
-            c.points[std::size_t(i)].t =
-                std::uint16_t(std::min(192, c.points[std::size_t(i)].t + 1));
     std::sort(c.points.begin(), c.points.begin() + c.count,
               [](const Curve::Point& a, const Curve::Point& b) { return a.t < b.t; });
+    // A curve holds at most two points at one t (a jump).
+    int kept = 0;
+    for (int i = 0; i < c.count; ++i)
+    {
+        const auto t = c.points[std::size_t(i)].t;
+        if (kept >= 2 && c.points[std::size_t(kept - 1)].t == t &&
+            c.points[std::size_t(kept - 2)].t == t)
+            continue;
+        c.points[std::size_t(kept++)] = c.points[std::size_t(i)];
+    }
+    for (int i = kept; i < c.count; ++i)
+        c.points[std::size_t(i)] = {};
+    c.count = std::uint8_t(kept);
     c.tidyBends();
     if (pick(rng) % 4 == 0) c.cycle = std::uint16_t(1 + pick(rng) % 384);
     c.fine = std::uint8_t(pick(rng) % 3 == 0 ? 1 + pick(rng) % 200 : 0);
