@@ -1,0 +1,278 @@
+#include "user/UserFiles.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace userfiles
+{
+
+juce::File configHome()
+{
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] == '/')
+        return juce::File(juce::String::fromUTF8(xdg));
+    return juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile(".config");
+}
+
+juce::File productFolder(const juce::String& productName)
+{
+    return configHome().getChildFile(productName);
+}
+
+namespace
+{
+
+bool writeAll(int fd, const char* p, size_t n)
+{
+    while (n > 0)
+    {
+        const ssize_t w = ::write(fd, p, n);
+        if (w < 0)
+        {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (w == 0) return false;
+        p += w;
+        n -= static_cast<size_t>(w);
+    }
+    return true;
+}
+
+void syncFolder(const juce::File& folder)
+{
+    const int dfd =
+        ::open(folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0)
+    {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+}
+
+} // namespace
+
+bool writeAtomically(const juce::File& target, const void* data, size_t size)
+{
+    const juce::File folder = target.getParentDirectory();
+    std::string pattern = folder.getChildFile("." + target.getFileName() + ".tmp-XXXXXX")
+                              .getFullPathName()
+                              .toStdString();
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) return false;
+
+    bool ok = writeAll(fd, static_cast<const char*>(data), size);
+    ok = ok && ::fchmod(fd, 0644) == 0;
+    ok = ok && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && ::rename(pattern.c_str(), target.getFullPathName().toRawUTF8()) == 0;
+    if (!ok)
+    {
+        ::unlink(pattern.c_str());
+        return false;
+    }
+    syncFolder(folder);
+    return true;
+}
+
+bool writeAtomically(const juce::File& target, const juce::String& text)
+{
+    const char* utf8 = text.toRawUTF8();
+    return writeAtomically(target, utf8, std::strlen(utf8));
+}
+
+ReadResult readWholeFile(const juce::File& file, std::string& out)
+{
+    out.clear();
+    const int fd = ::open(file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? ReadResult::missing : ReadResult::unreadable;
+
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    {
+        ::close(fd);
+        return ReadResult::unreadable;
+    }
+    char buffer[65536];
+    for (;;)
+    {
+        const ssize_t r = ::read(fd, buffer, sizeof buffer);
+        if (r < 0)
+        {
+            if (errno == EINTR) continue;
+            ::close(fd);
+            out.clear();
+            return ReadResult::unreadable;
+        }
+        if (r == 0) break;
+        out.append(buffer, static_cast<size_t>(r));
+    }
+    ::close(fd);
+    return ReadResult::ok;
+}
+
+namespace
+{
+
+void writeJsonString(std::string& out, const juce::String& s)
+{
+    out += '"';
+    static const char* hex = "0123456789abcdef";
+    for (const char* p = s.toRawUTF8(); *p != 0; ++p)
+    {
+        const auto c = static_cast<unsigned char>(*p);
+        switch (c)
+        {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (c < 0x20)
+            {
+                out += "\\u00";
+                out += hex[c >> 4];
+                out += hex[c & 15];
+            }
+            else
+                out += static_cast<char>(c);
+        }
+    }
+    out += '"';
+}
+
+void writeJson(std::string& out, const juce::var& v, int indent)
+{
+    const std::string pad(static_cast<size_t>(indent), ' ');
+    const std::string inner(static_cast<size_t>(indent + 2), ' ');
+    if (v.isVoid() || v.isUndefined())
+        out += "null";
+    else if (v.isBool())
+        out += static_cast<bool>(v) ? "true" : "false";
+    else if (v.isInt() || v.isInt64())
+        out += std::to_string(static_cast<juce::int64>(v));
+    else if (v.isDouble())
+    {
+        const double d = static_cast<double>(v);
+        if (!std::isfinite(d))
+            out += "null";
+        else
+        {
+            char buf[64];
+            const auto r = std::to_chars(buf, buf + sizeof buf, d);
+            out.append(buf, r.ptr);
+        }
+    }
+    else if (const auto* array = v.getArray())
+    {
+        if (array->isEmpty())
+        {
+            out += "[]";
+            return;
+        }
+        out += "[\n";
+        for (int i = 0; i < array->size(); ++i)
+        {
+            out += inner;
+            writeJson(out, array->getReference(i), indent + 2);
+            out += i + 1 < array->size() ? ",\n" : "\n";
+        }
+        out += pad + "]";
+    }
+    else if (auto* object = v.getDynamicObject())
+    {
+        const auto& props = object->getProperties();
+        if (props.isEmpty())
+        {
+            out += "{}";
+            return;
+        }
+        out += "{\n";
+        for (int i = 0; i < props.size(); ++i)
+        {
+            out += inner;
+            writeJsonString(out, props.getName(i).toString());
+            out += ": ";
+            writeJson(out, props.getValueAt(i), indent + 2);
+            out += i + 1 < props.size() ? ",\n" : "\n";
+        }
+        out += pad + "}";
+    }
+    else
+        writeJsonString(out, v.toString());
+}
+
+} // namespace
+
+std::string toJson(const juce::var& value)
+{
+    std::string out;
+    writeJson(out, value, 0);
+    return out;
+}
+
+bool parseJson(const std::string& bytes, juce::var& out)
+{
+    out = juce::var();
+    if (!juce::CharPointer_UTF8::isValidString(bytes.data(), static_cast<int>(bytes.size())))
+        return false;
+    if (bytes.find('\0') != std::string::npos) return false;
+    juce::var parsed;
+    if (juce::JSON::parse(juce::String::fromUTF8(bytes.data(), static_cast<int>(bytes.size())),
+                          parsed)
+            .failed())
+        return false;
+    out = parsed;
+    return true;
+}
+
+FileLock::FileLock(const juce::File& lockFile)
+{
+    fd = ::open(lockFile.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    while (::flock(fd, LOCK_EX) != 0)
+    {
+        if (errno != EINTR)
+        {
+            ::close(fd);
+            fd = -1;
+            return;
+        }
+    }
+}
+
+FileLock::~FileLock()
+{
+    if (fd >= 0)
+    {
+        ::flock(fd, LOCK_UN);
+        ::close(fd);
+    }
+}
+
+} // namespace userfiles

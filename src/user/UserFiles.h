@@ -1,0 +1,63 @@
+#pragma once
+
+// Shared helpers for the per-user files: where they
+// live, how they are written (atomically) and how saving processes take turns
+// (an advisory lock file beside the data file).
+
+#include <juce_core/juce_core.h>
+
+namespace userfiles
+{
+
+// The XDG configuration folder: $XDG_CONFIG_HOME when it is set to an absolute
+// path, else "~/.config". (The framework's own XDG lookup reads only
+// user-dirs.dirs and ignores the environment variable, so it is not used.)
+juce::File configHome();
+
+// The product's folder in it, e.g. "~/.config/orvoKavel".
+juce::File productFolder(const juce::String& productName = "orvoKavel");
+
+// Writes `bytes` to `target` atomically: the bytes go to a new temporary file
+// in the same folder, which is flushed to disk (fsync) and then renamed over
+// the target. On any failure (full disk, no permission, ...) the temporary
+// file is removed, the target keeps its old content and false is returned.
+// The folder must exist.
+bool writeAtomically(const juce::File& target, const void* data, size_t size);
+bool writeAtomically(const juce::File& target, const juce::String& text);
+
+// Outcome of reading a whole file.
+enum class ReadResult
+{
+    ok,         // read; `out` holds the bytes
+    missing,    // no such file
+    unreadable, // exists but cannot be opened or read
+};
+ReadResult readWholeFile(const juce::File& file, std::string& out);
+
+// JSON text of a value in the framework's multi-line layout (two-space
+// indent), UTF-8 with characters not escaped: only the double quote, the
+// backslash and control characters are. Objects keep their key order.
+std::string toJson(const juce::var& value);
+
+// Parses JSON text held as UTF-8 bytes. Invalid UTF-8 or invalid JSON gives
+// false; `out` then is void.
+bool parseJson(const std::string& bytes, juce::var& out);
+
+// An exclusive advisory lock (flock) on a lock file, held for the object's
+// lifetime. Blocks until the lock is free. Works between processes and
+// between threads of one process. If the lock file cannot be opened the
+// object holds no lock (isLocked() false) and the caller goes on without it.
+class FileLock
+{
+public:
+    explicit FileLock(const juce::File& lockFile);
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    bool isLocked() const { return fd >= 0; }
+
+private:
+    int fd = -1;
+};
+
+} // namespace userfiles
