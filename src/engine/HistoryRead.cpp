@@ -41,8 +41,10 @@ void TimeEngine::readFrame(double position, float* frame) const
         return;
     }
 
-    std::int64_t n = std::int64_t(std::floor(position));
-    double q = std::nearbyint((position - double(n)) * fractionSteps) / fractionSteps;
+    // Floors and roundings by hand: the library calls cost more than the taps.
+    std::int64_t n = std::int64_t(position);
+    if (double(n) > position) --n;
+    double q = double(std::int64_t((position - double(n)) * fractionSteps + 0.5)) / fractionSteps;
     if (q >= 1.0)
     {
         ++n;
@@ -55,7 +57,8 @@ void TimeEngine::readFrame(double position, float* frame) const
             frame[ch] = at(ch, newest_ - delaySamples);
         return;
     }
-    const std::int64_t whole = std::int64_t(std::ceil(lag));
+    std::int64_t whole = std::int64_t(lag);
+    if (double(whole) < lag) ++whole;
     if (double(whole) == lag)
     {
         for (int ch = 0; ch < channels_; ++ch)
@@ -77,18 +80,36 @@ void TimeEngine::readFrame(double position, float* frame) const
     // Taps run from lag whole + 7 (i = 0) down to lag whole - 8.
     const std::int64_t first = newest_ - whole - 7;
     const bool inside = first >= 0 && whole + 7 <= maxLag_;
+    const std::int64_t start = (writeIndex_ - (whole + 7) - 1) & mask_;
+    if (inside && channels_ == 2 && start + taps <= capacity_)
+    {
+        // Both channels in one pass: two independent sums, each in tap order.
+        const float* left = history_.data() + start;
+        const float* right = left + capacity_;
+        float sumLeft = 0.0f, sumRight = 0.0f;
+        for (int i = 0; i < taps; ++i)
+        {
+            sumLeft += weights[std::size_t(i)] * left[i];
+            sumRight += weights[std::size_t(i)] * right[i];
+        }
+        frame[0] = sumLeft;
+        frame[1] = sumRight;
+        return;
+    }
     for (int ch = 0; ch < channels_; ++ch)
     {
         float sum = 0.0f;
-        if (inside)
+        const float* ring = history_.data() + ch * capacity_;
+        const std::int64_t p = (writeIndex_ - (whole + 7) - 1) & mask_;
+        if (inside && p + taps <= capacity_)
         {
-            const float* ring = history_.data() + ch * capacity_;
-            std::int64_t p = (writeIndex_ - (whole + 7) - 1) & mask_;
             for (int i = 0; i < taps; ++i)
-            {
-                sum += weights[std::size_t(i)] * ring[p];
-                p = (p + 1) & mask_;
-            }
+                sum += weights[std::size_t(i)] * ring[p + i];
+        }
+        else if (inside)
+        {
+            for (int i = 0; i < taps; ++i)
+                sum += weights[std::size_t(i)] * ring[(p + i) & mask_];
         }
         else
         {

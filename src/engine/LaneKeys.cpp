@@ -12,9 +12,11 @@ namespace kavel
 TimeEngine::BeatPosition TimeEngine::positionOf(std::int64_t hostSample) const
 {
     // The pattern is heard on the delayed clock, 8 samples after the host's.
-    const double beats = double(hostSample - delaySamples) / call_.samplesPerBeat;
+    const double beats = double(hostSample - delaySamples) * call_.beatsPerSample;
+    const double cycles = beats * call_.cyclesPerBeat;
     BeatPosition at;
-    at.cycle = std::int64_t(std::floor(beats / call_.patternBeats));
+    at.cycle = std::int64_t(cycles);
+    if (double(at.cycle) > cycles) --at.cycle; // floor without a library call
     at.phase = beats - double(at.cycle) * call_.patternBeats;
     at.tick = std::clamp(int(at.phase * call_.ticksPerBeat), 0, patternTicks - 1);
     return at;
@@ -33,13 +35,15 @@ const TimeEngine::FilteredCycle& TimeEngine::filteredFor(std::int64_t cycle)
     target->valid = true;
     target->cycle = cycle;
     const Pattern& layer = *call_.layer;
+    std::array<bool, Pattern::maxBlocks> plays{};
+    for (int b = 0; b < layer.blockCount; ++b)
+        plays[std::size_t(b)] = blockPlays(layer.blocks[std::size_t(b)], long(cycle));
     for (int lane = 0; lane < numLanes; ++lane)
     {
         TickTable& table = target->lanes[std::size_t(lane)];
         table = tables_[std::size_t(lane)];
         for (std::int8_t& entry : table)
-            if (entry >= 0 && !blockPlays(layer.blocks[std::size_t(entry)], long(cycle)))
-                entry = -1;
+            if (entry >= 0 && !plays[std::size_t(entry)]) entry = -1;
     }
     return *target;
 }
@@ -73,13 +77,28 @@ std::int64_t TimeEngine::firstSampleOfTick(std::int64_t absoluteTick) const
     return s;
 }
 
-double TimeEngine::progressOf(int blockIndex, double phase) const
+// The position of a host sample, re-deriving the tick only when the sample
+// leaves the tick last found; `entered` tells that the tick state changed.
+TimeEngine::BeatPosition TimeEngine::positionInTick(std::int64_t hostSample, bool& entered)
 {
-    if (blockIndex < 0) return 0.0;
-    const Block& block = call_.layer->blocks[std::size_t(blockIndex)];
-    const double startBeats = block.start / call_.ticksPerBeat;
-    const double lengthBeats = block.length / call_.ticksPerBeat;
-    return std::clamp((phase - startBeats) / lengthBeats, 0.0, 1.0);
+    TickState& state = tickState_;
+    entered = false;
+    if (!state.valid || hostSample < state.firstSample || hostSample >= state.nextSample)
+    {
+        const BeatPosition at = positionOf(hostSample);
+        if (!state.valid || at.cycle != state.cycle || at.tick != state.tick)
+        {
+            updateTickState(at);
+            entered = true;
+        }
+        return at;
+    }
+    BeatPosition at;
+    at.cycle = state.cycle;
+    at.tick = state.tick;
+    at.phase = double(hostSample - delaySamples) * call_.beatsPerSample -
+               double(at.cycle) * call_.patternBeats;
+    return at;
 }
 
 void TimeEngine::updateTickState(const BeatPosition& at)
@@ -95,7 +114,14 @@ void TimeEngine::updateTickState(const BeatPosition& at)
         const int index = here.lanes[std::size_t(lane)][std::size_t(at.tick)];
         state.blockIndex[std::size_t(lane)] = index;
         state.keys[std::size_t(lane)] = keyFor(index, at.cycle, at.tick);
+        const Block& block = call_.layer->blocks[std::size_t(std::max(0, index))];
+        state.startBeats[std::size_t(lane)] = block.start / call_.ticksPerBeat;
+        state.lengthInverse[std::size_t(lane)] =
+            index >= 0 ? call_.ticksPerBeat / block.length : 0.0;
     }
+    const std::int64_t absoluteTick = at.absoluteTick();
+    state.firstSample = firstSampleOfTick(absoluteTick);
+    state.nextSample = firstSampleOfTick(absoluteTick + 1);
 
     // The time lane's next change: the first later tick with another entry,
     // else tick 0 of the next cycle (counted as tick 192).

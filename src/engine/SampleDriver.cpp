@@ -74,17 +74,17 @@ void TimeEngine::runSample(float* const* buffer, int numChannels, int i, std::in
     BeatPosition position{};
     const Pattern& layer = *call_.layer;
 
+    // Keys only change with the tick: within one, the lanes already play them.
+    bool keysMayDiffer = true;
     if (call_.playing)
     {
-        position = positionOf(hostPos);
-        if (!tickState_.valid || tickState_.cycle != position.cycle ||
-            tickState_.tick != position.tick)
-            updateTickState(position);
+        position = positionInTick(hostPos, keysMayDiffer);
         for (int lane = 0; lane < numLanes; ++lane)
         {
             keys[lane] = &tickState_.keys[std::size_t(lane)];
-            progress[std::size_t(lane)] =
-                progressOf(tickState_.blockIndex[std::size_t(lane)], position.phase);
+            const double p = (position.phase - tickState_.startBeats[std::size_t(lane)]) *
+                             tickState_.lengthInverse[std::size_t(lane)];
+            progress[std::size_t(lane)] = std::clamp(p, 0.0, 1.0);
         }
         if (tickState_.hasChange) toChange = tickState_.changeSample - hostPos;
     }
@@ -92,7 +92,7 @@ void TimeEngine::runSample(float* const* buffer, int numChannels, int i, std::in
     // Time lane switch.
     bool timeChanged = false;
     bool coldStart = false;
-    if (!(*keys[0] == segments_[std::size_t(current_)].key))
+    if (keysMayDiffer && !(*keys[0] == segments_[std::size_t(current_)].key))
     {
         const std::int64_t elapsed = keys[0]->idle ? 0 : elapsedInTimeBlock(position, now, hostPos);
         current_ ^= 1;
@@ -111,7 +111,7 @@ void TimeEngine::runSample(float* const* buffer, int numChannels, int i, std::in
     const float gain = segmentGain(now, toChange);
 
     // Volume lane switch.
-    if (!(*keys[1] == levels_[std::size_t(currentLevel_)].key))
+    if (keysMayDiffer && !(*keys[1] == levels_[std::size_t(currentLevel_)].key))
     {
         currentLevel_ ^= 1;
         levelFade_ = coldStart ? 0 : fadeLength_;
@@ -192,14 +192,16 @@ void TimeEngine::runSample(float* const* buffer, int numChannels, int i, std::in
         kept[std::size_t(ch)] = slot;
         slot = splitRunning ? keptPart_[std::size_t(ch)][std::size_t(offsetInChunk)] : 0.0f;
     }
-    keepDelayIndex_ = (keepDelayIndex_ + 1) % delaySamples;
+    keepDelayIndex_ = (keepDelayIndex_ + 1) & (delaySamples - 1);
     keepDelayQuiet_ = splitRunning ? 0 : std::min(keepDelayQuiet_ + 1, delaySamples);
 
     std::array<float, 2> dry{};
     float peak = 0.0f;
+    const std::int64_t drySlot = (writeIndex_ - (newest_ - now) - 1) & mask_;
     for (int ch = 0; ch < channels_; ++ch)
     {
-        dry[std::size_t(ch)] = at(ch, now);
+        dry[std::size_t(ch)] =
+            now >= 0 ? history_[std::size_t(ch * capacity_ + drySlot)] : 0.0f; // never past newest
         peak = std::max(peak, std::abs(dry[std::size_t(ch)] + kept[std::size_t(ch)]));
     }
     for (int ch = 0; ch < numChannels; ++ch)

@@ -116,6 +116,8 @@ void TimeEngine::begin(Segment& segment, const Key& key, std::int64_t now, doubl
     case Mode::stop:
     case Mode::start:
         segment.tapePower = tapeCurveFor(block.variant);
+        segment.tapeExponent = tapeExponent(segment.tapePower);
+        segment.baseTravel = tapeTravel(segment.mode, progress, segment.tapeExponent);
         break;
     case Mode::scratch:
     {
@@ -161,10 +163,7 @@ double TimeEngine::lagAt(const Segment& s, std::int64_t t) const
         return (1.0 + s.speed) * td;
     case Mode::stop:
     case Mode::start:
-    {
-        const double k = tapeExponent(s.tapePower);
-        return td - (tapeTravel(s.mode, x, k) - tapeTravel(s.mode, s.base, k)) * s.blockSamples;
-    }
+        return td - (tapeTravel(s.mode, x, s.tapeExponent) - s.baseTravel) * s.blockSamples;
     case Mode::scratch:
         return td - std::sin(s.scratchOmega * td) / s.scratchOmega;
     case Mode::custom:
@@ -222,17 +221,22 @@ void TimeEngine::render(Segment& s, float* frame)
     case Mode::stop:
     case Mode::start:
     {
-        const double k = tapeExponent(s.tapePower);
+        // One pow gives both the speed and the travel: x^(k+1) = x^k * x.
+        const double k = s.tapeExponent;
         const double x = elapsed / s.blockSamples + s.base;
         const double c = std::clamp(x, 0.0, 1.0);
         const bool stop = s.mode == std::uint8_t(Mode::stop);
-        double gain = standstillGain(stop ? 1.0 - std::pow(c, k) : std::pow(c, 1.0 / k));
+        const double speed = std::pow(c, stop ? k : 1.0 / k);
+        double travel = 0.0;
+        if (stop)
+            travel = c - speed * c / (k + 1.0);
+        else
+            travel = std::max(x - 1.0, 0.0) + speed * c / (1.0 / k + 1.0);
+        double gain = standstillGain(stop ? 1.0 - speed : speed);
         if (x >= 1.0) gain = stop ? 0.0 : 1.0;
         if (gain > 0.0)
         {
-            readFrame(double(s.start) + (tapeTravel(s.mode, x, k) - tapeTravel(s.mode, s.base, k)) *
-                                            s.blockSamples,
-                      frame);
+            readFrame(double(s.start) + (travel - s.baseTravel) * s.blockSamples, frame);
             for (int ch = 0; ch < channels_; ++ch)
                 frame[ch] *= float(gain);
         }

@@ -201,8 +201,10 @@ void TimeEngine::process(float* const* buffer, int numChannels, int numSamples,
     call_.slot = slot;
     call_.playing = playing;
     call_.samplesPerBeat = samplesPerBeat;
+    call_.beatsPerSample = 1.0 / samplesPerBeat;
     call_.patternBeats = layer.beats();
     call_.ticksPerBeat = patternTicks / call_.patternBeats;
+    call_.cyclesPerBeat = 1.0 / call_.patternBeats;
     for (int lane = 0; lane < numLanes; ++lane)
         layer.fillTickTable(tables_[std::size_t(lane)], Lane(lane));
     // The layer may differ from the last call's, so nothing derived from it survives.
@@ -247,6 +249,17 @@ void TimeEngine::runFastPath(float* const* buffer, int numChannels, int offset, 
     const std::int64_t firstNow = written_ - n - delaySamples;
     // The kept-part ring still holds the tail of an ended split for 8 samples.
     const bool ringQuiet = keepDelayQuiet_ >= delaySamples;
+    // Dry samples come straight from the ring: the delayed clock never runs
+    // past the newest sample, and only the first 8 after a reset precede the
+    // history.
+    const std::int64_t ringStart = (writeIndex_ - n - delaySamples) & mask_;
+    BeatPosition meterAt{};
+    std::int64_t nextTickSample = 0;
+    if (call_.playing)
+    {
+        meterAt = positionOf(firstHostSample);
+        nextTickSample = firstSampleOfTick(meterAt.absoluteTick() + 1);
+    }
     for (int i = 0; i < n; ++i)
     {
         std::array<float, 2> kept{};
@@ -259,16 +272,26 @@ void TimeEngine::runFastPath(float* const* buffer, int numChannels, int offset, 
             }
             keepDelayIndex_ = (keepDelayIndex_ + 1) % delaySamples;
         }
-        const std::int64_t now = firstNow + i;
+        const bool inHistory = firstNow + i >= 0;
+        const std::int64_t position = (ringStart + i) & mask_;
         float peak = 0.0f;
         for (int ch = 0; ch < numChannels; ++ch)
         {
             const int m = std::min(ch, channels_ - 1);
-            const float out = at(m, now) + kept[std::size_t(m)];
+            const float dry = inHistory ? history_[std::size_t(m * capacity_ + position)] : 0.0f;
+            const float out = dry + kept[std::size_t(m)];
             buffer[ch][offset + i] = out;
             peak = std::max(peak, std::abs(out));
         }
-        if (call_.playing) updateMeter(positionOf(firstHostSample + i).tick, peak);
+        if (call_.playing)
+        {
+            if (firstHostSample + i >= nextTickSample)
+            {
+                meterAt = positionOf(firstHostSample + i);
+                nextTickSample = firstSampleOfTick(meterAt.absoluteTick() + 1);
+            }
+            updateMeter(meterAt.tick, peak);
+        }
     }
     if (!ringQuiet) keepDelayQuiet_ += n;
 

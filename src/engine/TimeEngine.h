@@ -85,6 +85,8 @@ public:
         double glideSamples = 0.0;
         double prevSpeed = 1.0;
         double tapePower = 0.0;
+        double tapeExponent = 1.0; // 4^tapePower, kept to spare a pow per sample
+        double baseTravel = 0.0;   // the tape curve's travel at `base`
         double scratchOmega = 0.0;
         Curve curve{};
         double msPerBeat = 500.0;
@@ -198,6 +200,10 @@ private:
         int tick = 0;
         std::array<Key, numLanes> keys{};
         std::array<int, numLanes> blockIndex{};
+        std::int64_t firstSample = 0; // host samples of this tick: [firstSample, nextSample)
+        std::int64_t nextSample = 0;
+        std::array<double, numLanes> startBeats{};
+        std::array<double, numLanes> lengthInverse{}; // 0 for an idle lane
         bool hasChange = false;
         std::int64_t changeSample = 0; // host sample of the time lane's next change
         Key nextKey{};
@@ -210,8 +216,10 @@ private:
         int slot = -1;
         bool playing = false;
         double samplesPerBeat = 24000.0;
+        double beatsPerSample = 1.0 / 24000.0;
         double patternBeats = 4.0;
         double ticksPerBeat = 48.0;
+        double cyclesPerBeat = 0.25;
     };
 
     // History
@@ -318,9 +326,9 @@ private:
     BeatPosition positionOf(std::int64_t hostSample) const;
     const FilteredCycle& filteredFor(std::int64_t cycle);
     void updateTickState(const BeatPosition& at);
+    BeatPosition positionInTick(std::int64_t hostSample, bool& entered);
     Key keyFor(int blockIndex, std::int64_t cycle, int tick) const;
     std::int64_t firstSampleOfTick(std::int64_t absoluteTick) const;
-    double progressOf(int blockIndex, double phase) const;
     std::int64_t elapsedInTimeBlock(const BeatPosition& at, std::int64_t now, std::int64_t hostPos);
 
     // Driver pieces

@@ -1,0 +1,100 @@
+// Real-time factor of one time engine: 48 kHz stereo in 128-sample blocks,
+// reported as seconds of audio per second of CPU ("realtime" counter).
+
+#include "engine/TimeEngine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+
+using namespace kavel;
+
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 128;
+
+// Every step switches the time lane between repeats, speeds, reverses,
+// scratches, tape stops, spin-ups and a drawn curve, over pumps, gates and fades.
+Pattern busyPattern()
+{
+    Pattern p;
+    auto v = [](Mode m, const char* id) { return *variantFromId(m, id); };
+    const Mode modes[] = {Mode::repeat, Mode::half,    Mode::reverse, Mode::scratch,
+                          Mode::repeat, Mode::stop,    Mode::start,   Mode::half,
+                          Mode::repeat, Mode::reverse, Mode::half,    Mode::scratch,
+                          Mode::repeat, Mode::stop,    Mode::custom,  Mode::start};
+    const char* variants[] = {"1/16", "tape",   "normal", "1/16",   "1/32",    "turntable",
+                              "tape", "double", "1/64",   "double", "quarter", "1/8",
+                              "1/8T", "brake",  "",       "brake"};
+    for (int step = 0; step < patternSteps; ++step)
+    {
+        const int start = step * stepTicks;
+        if (modes[step] == Mode::custom)
+        {
+            Curve c;
+            c.points[c.count++] = {0, 0, 0};
+            c.points[c.count++] = {96, 60, 0};
+            c.points[c.count++] = {192, 0, 0};
+            p.paintCustom(start, start + stepTicks, c);
+        }
+        else
+        {
+            p.paint(start, start + stepTicks, modes[step], v(modes[step], variants[step]));
+        }
+    }
+    const char* volumes[] = {"pump", "gate16", "fadeout", "gate8",
+                             "duck", "fadein", "pump8",   "gate32"};
+    for (int k = 0; k < 8; ++k)
+        p.paint(k * 24, k * 24 + 24, Mode::mute, v(Mode::mute, volumes[k]));
+    return p;
+}
+
+void runEngine(benchmark::State& state, const Pattern& pattern)
+{
+    TimeEngine engine;
+    engine.prepare(sampleRate, blockSize, 2);
+    // One second of noise, fed round and round; copying a block costs little
+    // next to processing it.
+    const int sourceLength = int(sampleRate);
+    std::vector<float> source(std::size_t(sourceLength) * 2);
+    unsigned seed = 1;
+    for (float& v : source)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        v = float(seed >> 9) / float(1u << 23) - 0.5f;
+    }
+    std::vector<float> left(blockSize), right(blockSize);
+    int at = 0;
+    double ppq = 0.0;
+    for (auto _ : state)
+    {
+        std::copy_n(source.begin() + at, blockSize, left.begin());
+        std::copy_n(source.begin() + sourceLength + at, blockSize, right.begin());
+        at = (at + blockSize) % (sourceLength - blockSize);
+        float* channels[] = {left.data(), right.data()};
+        engine.process(channels, 2, blockSize, {true, ppq, 120.0}, pattern, 0);
+        ppq += blockSize / 24000.0;
+        benchmark::DoNotOptimize(left.data());
+        benchmark::ClobberMemory();
+    }
+    // Seconds of audio per second of CPU time.
+    state.counters["realtime"] = benchmark::Counter(
+        double(state.iterations()) * blockSize / sampleRate, benchmark::Counter::kIsRate);
+}
+
+void engineEmptyLayer(benchmark::State& state)
+{
+    runEngine(state, Pattern{});
+}
+BENCHMARK(engineEmptyLayer);
+
+void engineBusyPattern(benchmark::State& state)
+{
+    runEngine(state, busyPattern());
+}
+BENCHMARK(engineBusyPattern);
+
+} // namespace
