@@ -1,16 +1,186 @@
-// The filter lane's place in the engine.
+// The filter lane: a state-variable filter (low-pass, high-pass, band-pass,
+// notch) or the crusher on the wet signal. Setting changes glide; the stage
+// fades in when a filter block begins, out when it ends, and fades out and in
+// again when the filter type changes, so that no state jumps are heard.
 
 #include "engine/TimeEngine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
 
 namespace kavel
 {
 
-// The filter and crush stages process the wet frame here, driven by the
-// filter lane's key and progress. They are not part of the engine yet, so
-// filter-lane blocks leave the wet signal as it is.
-void TimeEngine::filterStep(float* /*frame*/, const Key& /*key*/, double /*progress*/,
-                            const Pattern& /*layer*/)
+namespace
 {
+
+// States below this are inaudible and would otherwise decay into the
+// denormal range during silence, where arithmetic becomes slow.
+constexpr float tinyState = 1e-20f;
+
+float flushed(float v)
+{
+    return std::abs(v) < tinyState ? 0.0f : v;
+}
+
+} // namespace
+
+void TimeEngine::clearFilterStates()
+{
+    for (auto& states : filterStates_)
+        states.fill(0.0f);
+    crushHold_.fill(0.0f);
+    crushEnvelope_.fill(0.0f);
+    crushPhase_ = 1.0;
+}
+
+void TimeEngine::updateStageCoefficients()
+{
+    StageCoefficients& c = stage_;
+    if (c.valid && c.type == filterType_ && c.logCutoff == filterLogCutoff_ &&
+        c.value == filterValue_)
+        return;
+    c.valid = true;
+    c.type = filterType_;
+    c.logCutoff = filterLogCutoff_;
+    c.value = filterValue_;
+    const float cutoff = std::exp(filterLogCutoff_);
+
+    switch (FilterKind(filterType_))
+    {
+    case FilterKind::crush:
+    case FilterKind::destroy:
+    {
+        const bool destroy = filterType_ == int(FilterKind::destroy);
+        c.drive = destroy ? 9.0f : 0.0f;
+        c.correction = destroy ? 1.0000001f : 1.0f;
+        const float bits = filterValue_;
+        c.step = bits < 2.0f ? 0.5f : bits > 16.0f ? 0x1p-15f : std::exp2(1.0f - bits);
+        c.holdRate = std::min(double(cutoff), 0.45 * sampleRate_);
+        return;
+    }
+    case FilterKind::drive:
+    {
+        // Lower tone positions drive harder.
+        const double position = filterDisplay(cutoff);
+        const double amount = filterValue_;
+        const double e = amount > 1.0 ? std::pow(amount, 1.0 - position) - 1.0 : 0.0;
+        c.drive = float(e);
+        c.correction = e > 0.001 ? float(1.0 / std::tanh(e)) : 1.0f;
+        return;
+    }
+    default:
+        break;
+    }
+
+    const float q = filterValue_;
+    float peak = 1.0f;
+    if (q > 0.5f)
+    {
+        c.damping = 1.0f / q;
+        if (q > 0.7072f) peak = q / std::sqrt(1.0f - 1.0f / (4.0f * q * q));
+    }
+    else
+    {
+        c.damping = 2.0f;
+    }
+    // Low- and high-pass resonance is brought back down to unity at the peak.
+    const bool passKind =
+        filterType_ == int(FilterKind::lowPass) || filterType_ == int(FilterKind::highPass);
+    c.gain = passKind ? 1.0f / peak : 1.0f;
+    const float g = std::tan(std::numbers::pi_v<float> * cutoff / float(sampleRate_));
+    c.a1 = 1.0f / ((c.damping + g) * g + 1.0f);
+    c.a2 = g * c.a1;
+    c.a3 = g * c.a2;
+}
+
+void TimeEngine::filterStep(float* frame, const Key& key, double progress, const Pattern& layer)
+{
+    float targetPresence = 0.0f;
+    if (!key.idle)
+    {
+        const Block& block = key.block;
+        const double blockBeats = block.length / call_.ticksPerBeat;
+        const FilterSetting setting = layer.filterOf(block, progress, blockBeats * progress);
+        const float logCutoff =
+            float(std::log(std::clamp(setting.cutoff, 20.0, 0.45 * sampleRate_)));
+        const float value = float(setting.q);
+        const float wet = float(block.wet) / 100.0f;
+        const int type = int(setting.kind);
+        if (filterPresence_ <= 0.0f)
+        {
+            // Off: take the new setting as it is.
+            filterType_ = type;
+            filterWet_ = wet;
+            filterLogCutoff_ = logCutoff;
+            filterValue_ = value;
+            targetPresence = 1.0f;
+        }
+        else if (type == filterType_)
+        {
+            const float k = settingSmoothing_;
+            filterWet_ += (wet - filterWet_) * k;
+            filterLogCutoff_ += (logCutoff - filterLogCutoff_) * k;
+            filterValue_ += (value - filterValue_) * k;
+            targetPresence = 1.0f;
+        }
+        // Another type: fade this one out first; the new one starts when off.
+    }
+
+    filterPresence_ = targetPresence > filterPresence_
+                          ? std::min(targetPresence, filterPresence_ + presenceStep_)
+                          : std::max(targetPresence, filterPresence_ - presenceStep_);
+    if (filterPresence_ <= 0.0f)
+    {
+        clearFilterStates();
+        return;
+    }
+
+    const float fade =
+        filterPresence_ >= 1.0f
+            ? 1.0f
+            : float(0.5 - 0.5 * std::cos(std::numbers::pi * double(filterPresence_)));
+    const float amount = fade * filterWet_;
+    updateStageCoefficients();
+    if (filterType_ >= int(FilterKind::crush))
+    {
+        crushStep(frame, amount);
+        return;
+    }
+
+    const StageCoefficients& c = stage_;
+    const FilterKind kind = FilterKind(filterType_);
+    for (int ch = 0; ch < channels_; ++ch)
+    {
+        // Trapezoidal state-variable filter.
+        const float x = frame[ch];
+        float& i1 = filterStates_[std::size_t(ch)][0];
+        float& i2 = filterStates_[std::size_t(ch)][1];
+        const float d = x - i2;
+        const float bp = c.a1 * i1 + c.a2 * d;
+        const float lp = i2 + c.a2 * i1 + c.a3 * d;
+        i1 = flushed(2.0f * bp - i1);
+        i2 = flushed(2.0f * lp - i2);
+
+        float y = 0.0f;
+        switch (kind)
+        {
+        case FilterKind::lowPass:
+            y = c.gain * lp;
+            break;
+        case FilterKind::highPass:
+            y = c.gain * (x - c.damping * bp - lp);
+            break;
+        case FilterKind::bandPass:
+            y = c.damping * bp;
+            break;
+        default:
+            y = x - c.damping * bp;
+            break;
+        }
+        frame[ch] = x + (y - x) * amount;
+    }
 }
 
 } // namespace kavel

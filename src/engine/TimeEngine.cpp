@@ -43,6 +43,18 @@ void TimeEngine::prepare(double sampleRate, int maxBlock, int channels)
     history_.assign(std::size_t(channels_ * capacity_), 0.0f);
     writeIndex_ = 0;
 
+    // Grains: a 25 ms hop, aligned within 8 ms of where the read head is due.
+    grainLength_ = int(std::max<long long>(16, std::llround(0.025 * sampleRate_)));
+    searchRadius_ = int(std::max<long long>(4, std::llround(0.008 * sampleRate_)));
+    grainWindow_.resize(std::size_t(2 * grainLength_));
+    for (std::size_t j = 0; j < grainWindow_.size(); ++j)
+        grainWindow_[j] =
+            float(0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * double(j) / (2.0 * grainLength_)));
+    const int referencePoints = grainLength_ / 4 + 1;
+    grainReference_.assign(std::size_t(referencePoints), 0.0f);
+    searchSignal_.assign(std::size_t(2 * searchRadius_ + 4 * referencePoints + 8), 0.0f);
+    searchCoarse_.assign(std::size_t(2 * searchRadius_ / 4 + referencePoints + 8), 0.0f);
+
     for (int ch = 0; ch < 2; ++ch)
     {
         engineInput_[std::size_t(ch)].assign(std::size_t(maxBlock_), 0.0f);
@@ -80,6 +92,8 @@ void TimeEngine::reset()
     lastGain_ = 1.0f;
     mixNow_ = mixTarget_;
     filterPresence_ = 0.0f;
+    filterWet_ = 1.0f;
+    clearFilterStates();
 
     for (BandSplit& split : splits_)
         split.clear();
@@ -108,8 +122,9 @@ void TimeEngine::setSmoothMs(float ms)
     fade2ms_ = std::min(fadeLength_, std::max(1, int(std::lround(0.002 * sampleRate_))));
     mixStep_ = float(1.0 / (0.02 * sampleRate_));
     gainSlew_ = float(1.0 / (0.002 * sampleRate_));
-    // The filter stage's presence step and smoothing constants are derived
-    // here too once that stage plays.
+    presenceStep_ = 1.0f / float(fadeLength_);
+    settingSmoothing_ = float(1.0 - std::exp(-1.0 / (0.004 * sampleRate_)));
+    envelopeDecay_ = float(std::exp(-1.0 / (0.05 * sampleRate_)));
 }
 
 void TimeEngine::setBand(Band band, float splitHz)

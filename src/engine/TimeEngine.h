@@ -100,7 +100,20 @@ public:
         bool looped = false;
         bool gatedLoop = false;
         bool keepPitch = false;
-        // Grain and Warm filter state join here with the pitch-keeping stage.
+
+        // Grains: two windowed reads at the recorded rate, a hop apart.
+        std::array<std::int64_t, 2> grainSource{}; // history index each grain began reading at
+        std::array<std::int64_t, 2> grainStart{};  // `elapsed` when each grain began
+        std::int32_t grainSlot = 0;                // the newest grain
+        std::int64_t grainCount = 0;
+        std::int64_t nextGrain = 0; // `elapsed` at which the next grain begins
+
+        // Warm: two one-poles per channel whose cutoff follows the read speed.
+        bool warmPrimed = false;
+        double lastLag = 0.0;
+        float warmCoef = 1.0f;
+        float warmMix = 0.0f;
+        std::array<std::array<float, 2>, 2> warmStates{}; // [channel][pole]
     };
 
     // One volume-lane block: a gain per sample.
@@ -163,6 +176,8 @@ public:
     double sampleRate() const { return sampleRate_; }
     int channels() const { return channels_; }
     int fadeLength() const { return fadeLength_; }
+    int grainLength() const { return grainLength_; }
+    int searchRadius() const { return searchRadius_; }
     float smoothMs() const { return smoothMs_; }
     Band band() const { return band_; }
     float splitHz() const { return splitHz_; }
@@ -207,6 +222,21 @@ private:
         bool hasChange = false;
         std::int64_t changeSample = 0; // host sample of the time lane's next change
         Key nextKey{};
+    };
+
+    // What the filter lane derives from its smoothed settings; recomputed
+    // only when they change.
+    struct StageCoefficients
+    {
+        bool valid = false;
+        int type = -1;
+        float logCutoff = 0.0f;
+        float value = 0.0f;
+        // State-variable filter
+        float a1 = 1.0f, a2 = 0.0f, a3 = 0.0f, damping = 2.0f, gain = 1.0f;
+        // Drive and destroy shaping, crush step and hold rate
+        float drive = 0.0f, correction = 1.0f, step = 0.5f;
+        double holdRate = 0.0;
     };
 
     // What the per-sample driver needs about the current call.
@@ -274,8 +304,29 @@ private:
     float bandAmount_ = 0.0f;
     float bandStep_ = 0.0f;
 
-    // Filter lane presence; stays 0 until the filter stage plays.
+    // Filter lane: how much of the stage is heard (0: off), its smoothed
+    // settings and the filter and crusher states.
     float filterPresence_ = 0.0f;
+    float filterWet_ = 1.0f;
+    float filterLogCutoff_ = 9.9f;
+    float filterValue_ = 0.707f;
+    int filterType_ = 0;
+    float presenceStep_ = 1.0f;
+    float settingSmoothing_ = 1.0f;                      // fraction of the way per sample, 4 ms
+    float envelopeDecay_ = 0.0f;                         // the crusher's peak follower, 50 ms
+    std::array<std::array<float, 2>, 2> filterStates_{}; // [channel][integrator]
+    std::array<float, 2> crushHold_{};
+    std::array<float, 2> crushEnvelope_{};
+    double crushPhase_ = 1.0;
+    StageCoefficients stage_{};
+
+    // Grains
+    int grainLength_ = 16;
+    int searchRadius_ = 4;
+    std::vector<float> grainWindow_;    // 2 * grainLength, two a hop apart sum to 1
+    std::vector<float> grainReference_; // the old grain's continuation, decimated by 4
+    std::vector<float> searchSignal_;   // channel sums over the searched span
+    std::vector<float> searchCoarse_;   // the same, decimated by 4
 
     // Meter
     std::array<float, patternTicks> inputPeaks_{};
@@ -336,6 +387,17 @@ private:
     void updateMeter(int tick, float value);
     void readFrame(double position, float* frame) const;
     void filterStep(float* frame, const Key& key, double progress, const Pattern& layer);
+    void crushStep(float* frame, float amount);
+    void clearFilterStates();
+    void updateStageCoefficients();
+
+    // Grains and Warm
+    void setUpGrains(Segment& segment, std::int64_t firstSource) const;
+    void startGrain(Segment& segment);
+    std::int64_t alignGrain(std::int64_t continuation, std::int64_t points, std::int64_t lo,
+                            std::int64_t hi);
+    void renderGrains(Segment& segment, float* frame);
+    void warm(Segment& segment, float* frame);
     void publishPlayhead(bool playing, const BeatPosition& last, int slot, double bpm);
 };
 

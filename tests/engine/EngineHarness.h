@@ -102,7 +102,7 @@ inline Signal noise(int length, int channels = 2, std::uint32_t seed = 12345)
         for (float& v : channel)
         {
             seed = seed * 1664525u + 1013904223u;
-            v = float(seed >> 8) / float(1u << 23) * 2.0f - 1.0f;
+            v = float(seed >> 8) / float(1u << 24) * 2.0f - 1.0f;
         }
     return s;
 }
