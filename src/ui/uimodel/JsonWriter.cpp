@@ -131,6 +131,10 @@ JsonWriter& JsonWriter::null()
 
 std::string formatSixDigits(double value)
 {
+    // Whole values below a million print as plain integers under "%.6g";
+    // they are common (0, -1, whole beats) and far cheaper this way.
+    if (std::abs(value) < 1e6 && value == std::trunc(value) && !(value == 0 && std::signbit(value)))
+        return std::to_string(static_cast<long>(value));
     char digits[32];
 #if defined(__cpp_lib_to_chars)
     // Defined to match printf's "%.6g" in the C locale, whatever locale is set.

@@ -18,6 +18,10 @@ TEST(JsonWriter, MeasuredNumbersUseSixDigitsAndNullWhenNotFinite)
     } cases[] = {
         {0.5, "0.5"},
         {2.0, "2"},
+        {-1.0, "-1"},
+        {999999.0, "999999"},
+        {1e6, "1e+06"},
+        {-0.0, "-0"},
         {1.0 / 3.0, "0.333333"},
         {1234567.0, "1.23457e+06"},
         {1e-7, "1e-07"},
