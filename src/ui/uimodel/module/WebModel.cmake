@@ -41,16 +41,18 @@ endforeach()
 # MODULARIZE with EXPORT_NAME gives the global factory returning a promise;
 # SINGLE_FILE embeds the WebAssembly, so nothing else is fetched; no eval or
 # Function() is generated (DYNAMIC_EXECUTION=0), so a page policy without
-# 'unsafe-eval' loads it (WebAssembly needs 'wasm-unsafe-eval').
+# 'unsafe-eval' loads it (WebAssembly needs 'wasm-unsafe-eval'). The
+# embedded WebAssembly is decoded in place, never fetched (EmbeddedOnly.js).
 set(link_flags -O2
     -sMODULARIZE=1 -sEXPORT_NAME=KavelModel -sSINGLE_FILE=1 -sDYNAMIC_EXECUTION=0
     -sENVIRONMENT=web,node -sALLOW_MEMORY_GROWTH=1 -sFILESYSTEM=0
     -sEXPORTED_RUNTIME_METHODS=ccall
+    --pre-js "${module_dir}/EmbeddedOnly.js"
     --post-js "${module_dir}/ModuleApi.js")
 add_custom_command(
     OUTPUT "${output}"
     COMMAND ${emxx} ${link_flags} ${objects} -o "${output}"
-    DEPENDS ${objects} "${module_dir}/ModuleApi.js"
+    DEPENDS ${objects} "${module_dir}/EmbeddedOnly.js" "${module_dir}/ModuleApi.js"
     COMMENT "Linking web/model.js"
     VERBATIM)
 add_custom_target(kavel_web_model ALL DEPENDS "${output}")
