@@ -106,8 +106,7 @@ void TimeEngine::begin(Segment& segment, const Key& key, std::int64_t now, doubl
         if (segment.speed > 1.0)
             segment.travelOffset = remaining - halfTravel(segment.speed, remaining,
                                                           segment.glideSamples, segment.prevSpeed);
-        // Keep-pitch blocks set up their grains here once the grain stage
-        // plays; until then they play resampled.
+        if (segment.keepPitch) setUpGrains(segment, now + std::llround(segment.travelOffset));
         break;
     }
     case Mode::reverse:
@@ -140,7 +139,7 @@ void TimeEngine::begin(Segment& segment, const Key& key, std::int64_t now, doubl
             customSpeed(segment.curve, progress, segment.blockBeats, segment.msPerBeat);
         segment.curveGain = float(standstillGain(speed));
         segment.keepPitch = segment.curve.keep != 0;
-        // As for half blocks, the grains start here once they play.
+        if (segment.keepPitch) setUpGrains(segment, now - std::llround(segment.lag));
         break;
     }
     default:
@@ -207,7 +206,11 @@ void TimeEngine::render(Segment& s, float* frame)
     }
     case Mode::half:
     {
-        // Keep-pitch blocks play resampled until the grain stage renders them.
+        if (s.keepPitch)
+        {
+            renderGrains(s, frame);
+            break;
+        }
         const double position =
             std::min(double(s.start) + elapsed,
                      double(s.start) + s.travelOffset +
@@ -267,7 +270,11 @@ void TimeEngine::render(Segment& s, float* frame)
     }
     case Mode::custom:
     {
-        // Keep-pitch curves play resampled until the grain stage renders them.
+        if (s.keepPitch)
+        {
+            renderGrains(s, frame);
+            break;
+        }
         const double x = elapsed / s.blockSamples + s.base;
         const double newLag = std::min(
             double(maxLag_ - 16),
@@ -315,7 +322,7 @@ void TimeEngine::render(Segment& s, float* frame)
         break;
     }
 
-    // The Warm resampling filter runs on the frame here once it exists.
+    if (resample_ == Resample::warm) warm(s, frame);
     ++s.elapsed;
 }
 

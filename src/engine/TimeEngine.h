@@ -394,8 +394,8 @@ private:
     // Grains and Warm
     void setUpGrains(Segment& segment, std::int64_t firstSource) const;
     void startGrain(Segment& segment);
-    std::int64_t alignGrain(std::int64_t continuation, std::int64_t points, std::int64_t lo,
-                            std::int64_t hi);
+    std::int64_t alignGrain(std::int64_t continuation, std::int64_t points, std::int64_t lead,
+                            std::int64_t lo, std::int64_t hi);
     void renderGrains(Segment& segment, float* frame);
     void warm(Segment& segment, float* frame);
     void publishPlayhead(bool playing, const BeatPosition& last, int slot, double bpm);

@@ -63,6 +63,18 @@ TEST(Allocation, ProcessNeverAllocatesOrFrees)
     engine.setRefreshOverride(4);
     const Pattern busy = test::busyPattern();
     const Pattern empty;
+    // Pitch-keeping grains, a keep-pitch curve and every kind of filter stage.
+    Pattern shaped;
+    shaped.paint(0, 96, Mode::half, *variantFromId(Mode::half, "keep"));
+    Curve keepCurve;
+    keepCurve.points[keepCurve.count++] = {0, 0, 0};
+    keepCurve.points[keepCurve.count++] = {192, 120, 0};
+    keepCurve.keep = 1;
+    shaped.paintCustom(96, 192, keepCurve);
+    const char* filters[] = {"lpdown",    "hpwob8", "bpup",     "notch",
+                             "crushdown", "drive",  "destroyup"};
+    for (int k = 0; k < 7; ++k)
+        shaped.paint(k * 24, k * 24 + 24, Mode::filter, *variantFromId(Mode::filter, filters[k]));
     test::Signal buffer = test::noise(512);
     float* channels[] = {buffer[0].data(), buffer[1].data()};
 
@@ -80,7 +92,9 @@ TEST(Allocation, ProcessNeverAllocatesOrFrees)
     {
         const int n = 64 + (call * 37) % 449; // also above the prepared block size
         const bool jump = call % 500 == 499;
-        const Pattern& layer = call % 700 < 600 ? busy : empty;
+        const Pattern& layer = call % 700 < 300 ? busy : call % 700 < 600 ? shaped : empty;
+        engine.setResample(call % 3 == 0 ? TimeEngine::Resample::warm
+                                         : TimeEngine::Resample::clean);
         engine.process(channels, 2, n, {call % 900 < 850, jump ? ppq + 3.0 : ppq, 120.0}, layer,
                        call % 12);
         ppq += n / 24000.0;
