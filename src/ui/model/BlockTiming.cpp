@@ -154,11 +154,9 @@ double halfGlide(const Block& block, double blockBeats)
 
 double halfEntrySpeed(const Pattern& pattern, const Block& block)
 {
-    // The tick before the block, wrapping to the end of the previous pass, read
-    // through the same table the engine plays from.
-    std::array<std::int8_t, patternTicks> table;
-    pattern.fillTickTable(table, Lane::time);
-    const int index = table[std::size_t((block.start + patternTicks - 1) % patternTicks)];
+    // The block under the tick before this one, wrapping to the end of the
+    // previous pass; time blocks never overlap, so the first match is the one.
+    const int index = pattern.blockAt((block.start + patternTicks - 1) % patternTicks, Lane::time);
     if (index < 0) return 1.0;
     const Block& before = pattern.blocks[std::size_t(index)];
     if (before.mode == Mode::half && !blockKeepsPitch(before)) return blockSpeed(before);

@@ -1,6 +1,6 @@
 #include "ui/model/Catalogue.h"
+#include "ui/model/TextParsing.h"
 
-#include <charconv>
 #include <cmath>
 #include <sstream>
 
@@ -107,12 +107,14 @@ std::vector<double> leadingNumbers(const std::string& text)
     std::string word;
     while (words >> word)
     {
-        double value = 0.0;
-        const char* end = word.data() + word.size();
-        const auto [stop, error] =
-            std::from_chars(word.data(), end, value, std::chars_format::fixed);
-        if (error != std::errc() || stop != end) break;
-        numbers.push_back(value);
+        // A sign is read so that a negative length rejects the rhythm rather
+        // than ending it.
+        const bool negative = word[0] == '-';
+        std::size_t used = 0;
+        const auto value =
+            parseDecimalPrefix(std::string_view(word).substr(negative ? 1 : 0), used);
+        if (!value || used + (negative ? 1 : 0) != word.size()) break;
+        numbers.push_back(negative ? -*value : *value);
     }
     return numbers;
 }

@@ -16,8 +16,7 @@ set(emxx ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs ${KAVEL_EMXX})
 get_target_property(model_sources kavel_model SOURCES)
 set(sources ${model_sources} ${KAVEL_UIMODEL_SOURCES} "${module_dir}/ModuleExports.cpp")
 
-set(compile_flags -std=c++20 -O2 -Wall -Wextra -I${CMAKE_SOURCE_DIR}/src
-    -include "${module_dir}/FromCharsShim.h")
+set(compile_flags -std=c++20 -O2 -Wall -Wextra -I${CMAKE_SOURCE_DIR}/src)
 if(KAVEL_WERROR)
     list(APPEND compile_flags -Werror)
 endif()
