@@ -19,6 +19,10 @@ namespace
 // denormal range during silence, where arithmetic becomes slow.
 constexpr float tinyState = 1e-20f;
 
+// Samples between readings of a filter block's setting: 0.33 ms at 48 kHz,
+// a small fraction of the 4 ms glide that follows it.
+constexpr int filterTargetPeriod = 16;
+
 float flushed(float v)
 {
     return std::abs(v) < tinyState ? 0.0f : v;
@@ -38,10 +42,9 @@ void TimeEngine::clearFilterStates()
 void TimeEngine::updateStageCoefficients()
 {
     StageCoefficients& c = stage_;
-    if (c.valid && c.type == filterType_ && c.logCutoff == filterLogCutoff_ &&
-        c.value == filterValue_)
-        return;
-    c.valid = true;
+    const bool typeOrValue = c.type != filterType_ || c.value != filterValue_;
+    const bool cutoffChanged = c.logCutoff != filterLogCutoff_;
+    if (!typeOrValue && !cutoffChanged) return;
     c.type = filterType_;
     c.logCutoff = filterLogCutoff_;
     c.value = filterValue_;
@@ -74,21 +77,24 @@ void TimeEngine::updateStageCoefficients()
         break;
     }
 
-    const float q = filterValue_;
-    float peak = 1.0f;
-    if (q > 0.5f)
+    if (typeOrValue)
     {
-        c.damping = 1.0f / q;
-        if (q > 0.7072f) peak = q / std::sqrt(1.0f - 1.0f / (4.0f * q * q));
+        const float q = filterValue_;
+        float peak = 1.0f;
+        if (q > 0.5f)
+        {
+            c.damping = 1.0f / q;
+            if (q > 0.7072f) peak = q / std::sqrt(1.0f - 1.0f / (4.0f * q * q));
+        }
+        else
+        {
+            c.damping = 2.0f;
+        }
+        // Low- and high-pass resonance is brought back down to unity at the peak.
+        const bool passKind =
+            filterType_ == int(FilterKind::lowPass) || filterType_ == int(FilterKind::highPass);
+        c.gain = passKind ? 1.0f / peak : 1.0f;
     }
-    else
-    {
-        c.damping = 2.0f;
-    }
-    // Low- and high-pass resonance is brought back down to unity at the peak.
-    const bool passKind =
-        filterType_ == int(FilterKind::lowPass) || filterType_ == int(FilterKind::highPass);
-    c.gain = passKind ? 1.0f / peak : 1.0f;
     const float g = std::tan(std::numbers::pi_v<float> * cutoff / float(sampleRate_));
     c.a1 = 1.0f / ((c.damping + g) * g + 1.0f);
     c.a2 = g * c.a1;
@@ -100,29 +106,37 @@ void TimeEngine::filterStep(float* frame, const Key& key, double progress, const
     float targetPresence = 0.0f;
     if (!key.idle)
     {
-        const Block& block = key.block;
-        const double blockBeats = block.length / call_.ticksPerBeat;
-        const FilterSetting setting = layer.filterOf(block, progress, blockBeats * progress);
-        const float logCutoff =
-            float(std::log(std::clamp(setting.cutoff, 20.0, 0.45 * sampleRate_)));
-        const float value = float(setting.q);
-        const float wet = float(block.wet) / 100.0f;
-        const int type = int(setting.kind);
+        // Read the block's setting afresh on a new block and every
+        // `filterTargetPeriod` samples.
+        if (filterTargetAge_ <= 0 || !(key == filterTargetKey_))
+        {
+            const Block& block = key.block;
+            const double blockBeats = block.length / call_.ticksPerBeat;
+            const FilterSetting setting = layer.filterOf(block, progress, blockBeats * progress);
+            targetLogCutoff_ =
+                float(std::log(std::clamp(setting.cutoff, 20.0, 0.45 * sampleRate_)));
+            targetValue_ = float(setting.q);
+            targetWet_ = float(block.wet) / 100.0f;
+            targetType_ = int(setting.kind);
+            filterTargetKey_ = key;
+            filterTargetAge_ = filterTargetPeriod;
+        }
+        --filterTargetAge_;
         if (filterPresence_ <= 0.0f)
         {
             // Off: take the new setting as it is.
-            filterType_ = type;
-            filterWet_ = wet;
-            filterLogCutoff_ = logCutoff;
-            filterValue_ = value;
+            filterType_ = targetType_;
+            filterWet_ = targetWet_;
+            filterLogCutoff_ = targetLogCutoff_;
+            filterValue_ = targetValue_;
             targetPresence = 1.0f;
         }
-        else if (type == filterType_)
+        else if (targetType_ == filterType_)
         {
             const float k = settingSmoothing_;
-            filterWet_ += (wet - filterWet_) * k;
-            filterLogCutoff_ += (logCutoff - filterLogCutoff_) * k;
-            filterValue_ += (value - filterValue_) * k;
+            filterWet_ += (targetWet_ - filterWet_) * k;
+            filterLogCutoff_ += (targetLogCutoff_ - filterLogCutoff_) * k;
+            filterValue_ += (targetValue_ - filterValue_) * k;
             targetPresence = 1.0f;
         }
         // Another type: fade this one out first; the new one starts when off.

@@ -9,6 +9,47 @@
 namespace kavel
 {
 
+namespace
+{
+
+bool sameBlock(const Block& a, const Block& b)
+{
+    return a.start == b.start && a.length == b.length && a.mode == b.mode &&
+           a.variant == b.variant && a.chance == b.chance && a.wet == b.wet && a.speed == b.speed &&
+           a.keep == b.keep && a.refresh == b.refresh;
+}
+
+} // namespace
+
+// Compares the layer and timing with those of the last call and records them.
+// Keys copy blocks, refresh periods of custom blocks depend on their curve's
+// tag, and tick boundaries on the tempo and the pattern's length.
+bool TimeEngine::sameLayerAsLastCall(const Pattern& layer, int slot, double samplesPerBeat)
+{
+    LayerSignature& last = signature_;
+    bool same = last.blockCount == layer.blockCount && last.beats == layer.beats() &&
+                last.slot == slot && last.samplesPerBeat == samplesPerBeat &&
+                last.refreshOverride == refreshOverride_ && last.restarts == restarts_;
+    for (int b = 0; b < layer.blockCount; ++b)
+    {
+        const Block& block = layer.blocks[std::size_t(b)];
+        const std::uint8_t tag = block.mode == Mode::custom ? layer.curveOf(block).modeTag : 0;
+        if (same && sameBlock(block, last.blocks[std::size_t(b)]) &&
+            tag == last.curveTags[std::size_t(b)])
+            continue;
+        same = false;
+        last.blocks[std::size_t(b)] = block;
+        last.curveTags[std::size_t(b)] = tag;
+    }
+    last.blockCount = layer.blockCount;
+    last.beats = layer.beats();
+    last.slot = slot;
+    last.samplesPerBeat = samplesPerBeat;
+    last.refreshOverride = refreshOverride_;
+    last.restarts = restarts_;
+    return same;
+}
+
 TimeEngine::BeatPosition TimeEngine::positionOf(std::int64_t hostSample) const
 {
     // The pattern is heard on the delayed clock, 8 samples after the host's.

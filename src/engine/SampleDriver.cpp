@@ -79,6 +79,8 @@ void TimeEngine::runSample(float* const* buffer, int numChannels, int i, std::in
     if (call_.playing)
     {
         position = positionInTick(hostPos, keysMayDiffer);
+        keysMayDiffer = keysMayDiffer || recheckKeys_;
+        recheckKeys_ = false;
         for (int lane = 0; lane < numLanes; ++lane)
         {
             keys[lane] = &tickState_.keys[std::size_t(lane)];

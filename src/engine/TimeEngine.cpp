@@ -93,6 +93,8 @@ void TimeEngine::reset()
     mixNow_ = mixTarget_;
     filterPresence_ = 0.0f;
     filterWet_ = 1.0f;
+    filterTargetAge_ = 0;
+    signature_.blockCount = -1;
     clearFilterStates();
 
     for (BandSplit& split : splits_)
@@ -220,13 +222,18 @@ void TimeEngine::process(float* const* buffer, int numChannels, int numSamples,
     call_.patternBeats = layer.beats();
     call_.ticksPerBeat = patternTicks / call_.patternBeats;
     call_.cyclesPerBeat = 1.0 / call_.patternBeats;
-    for (int lane = 0; lane < numLanes; ++lane)
-        layer.fillTickTable(tables_[std::size_t(lane)], Lane(lane));
-    // The layer may differ from the last call's, so nothing derived from it survives.
-    for (FilteredCycle& f : filtered_)
-        f.valid = false;
-    tickState_.valid = false;
+    // Tables, filtered tables and tick state survive only while the layer
+    // and timing stay what they were built from.
+    if (!sameLayerAsLastCall(layer, slot, samplesPerBeat))
+    {
+        for (int lane = 0; lane < numLanes; ++lane)
+            layer.fillTickTable(tables_[std::size_t(lane)], Lane(lane));
+        for (FilteredCycle& f : filtered_)
+            f.valid = false;
+        tickState_.valid = false;
+    }
     preFadeSerial_ = ~std::uint64_t(0);
+    recheckKeys_ = true;
 
     const bool hasBlocks = layer.blockCount > 0;
     const std::int64_t hostSample = std::llround(samplesPerBeat * ppq);

@@ -228,8 +228,7 @@ private:
     // only when they change.
     struct StageCoefficients
     {
-        bool valid = false;
-        int type = -1;
+        int type = -1; // -1: nothing computed yet
         float logCutoff = 0.0f;
         float value = 0.0f;
         // State-variable filter
@@ -319,6 +318,14 @@ private:
     std::array<float, 2> crushEnvelope_{};
     double crushPhase_ = 1.0;
     StageCoefficients stage_{};
+    // The filter block's setting is read every few samples; the 4 ms glide
+    // smooths the steps.
+    Key filterTargetKey_{};
+    int filterTargetAge_ = 0;
+    float targetWet_ = 1.0f;
+    float targetLogCutoff_ = 9.9f;
+    float targetValue_ = 0.707f;
+    int targetType_ = 0;
 
     // Grains
     int grainLength_ = 16;
@@ -350,6 +357,20 @@ private:
     std::array<TickTable, numLanes> tables_{};
     std::array<FilteredCycle, 2> filtered_{};
     TickState tickState_{};
+    // What the caches above were built from; a call with the same keeps them.
+    struct LayerSignature
+    {
+        int blockCount = -1;
+        std::array<Block, Pattern::maxBlocks> blocks{};
+        std::array<std::uint8_t, Pattern::maxBlocks> curveTags{}; // of custom blocks
+        double beats = 0.0;
+        int slot = 0;
+        double samplesPerBeat = 0.0;
+        int refreshOverride = 0;
+        std::int32_t restarts = 0;
+    };
+    LayerSignature signature_{};
+    bool recheckKeys_ = true; // the first sample of a call compares every lane's key
     // The pre-fade decision for one coming change of one segment.
     std::uint64_t segmentSerial_ = 0;
     std::uint64_t preFadeSerial_ = ~std::uint64_t(0);
@@ -374,6 +395,7 @@ private:
                    std::int64_t hostPos, bool splitRunning);
 
     // Lane keys
+    bool sameLayerAsLastCall(const Pattern& layer, int slot, double samplesPerBeat);
     BeatPosition positionOf(std::int64_t hostSample) const;
     const FilteredCycle& filteredFor(std::int64_t cycle);
     void updateTickState(const BeatPosition& at);
