@@ -23,6 +23,11 @@ constexpr float tinyState = 1e-20f;
 // a small fraction of the 4 ms glide that follows it.
 constexpr int filterTargetPeriod = 16;
 
+// Cutoff changes smaller than this (0.05 %, under a hundredth of a semitone)
+// keep the coefficients: during fast sweeps they are worked out every few
+// samples instead of on every one.
+constexpr float cutoffResolution = 5e-4f;
+
 float flushed(float v)
 {
     return std::abs(v) < tinyState ? 0.0f : v;
@@ -43,7 +48,7 @@ void TimeEngine::updateStageCoefficients()
 {
     StageCoefficients& c = stage_;
     const bool typeOrValue = c.type != filterType_ || c.value != filterValue_;
-    const bool cutoffChanged = c.logCutoff != filterLogCutoff_;
+    const bool cutoffChanged = std::abs(c.logCutoff - filterLogCutoff_) > cutoffResolution;
     if (!typeOrValue && !cutoffChanged) return;
     c.type = filterType_;
     c.logCutoff = filterLogCutoff_;

@@ -32,6 +32,26 @@ float dot(const float* a, const float* b, std::int64_t n)
 
 } // namespace
 
+// Sums over the channels of `count` history samples `stride` apart, silence
+// outside the history.
+void TimeEngine::channelSums(std::int64_t from, std::int64_t count, std::int64_t stride,
+                             float* out) const
+{
+    for (std::int64_t k = 0; k < count; ++k)
+    {
+        const std::int64_t index = from + k * stride;
+        if (index < 0 || index > newest_ || newest_ - index > maxLag_)
+        {
+            out[k] = 0.0f;
+            continue;
+        }
+        const float* sample = history_.data() + ((writeIndex_ - (newest_ - index) - 1) & mask_);
+        float sum = sample[0];
+        if (channels_ == 2) sum += sample[capacity_];
+        out[k] = sum;
+    }
+}
+
 void TimeEngine::setUpGrains(Segment& s, std::int64_t firstSource) const
 {
     // Slot 0 is half-way through its window, fading out over the live signal;
@@ -55,10 +75,12 @@ void TimeEngine::renderGrains(Segment& s, float* frame)
         const std::int64_t d = s.elapsed - s.grainStart[std::size_t(slot)];
         if (d < 0 || d >= windowLength) continue;
         // Exact history samples: the pitch stays as recorded.
-        const float w = grainWindow_[std::size_t(d)];
         const std::int64_t index = s.grainSource[std::size_t(slot)] + d;
+        if (index < 0 || index > newest_ || newest_ - index > maxLag_) continue; // silence
+        const float w = grainWindow_[std::size_t(d)];
+        const float* sample = history_.data() + ((writeIndex_ - (newest_ - index) - 1) & mask_);
         for (int ch = 0; ch < channels_; ++ch)
-            frame[ch] += w * at(ch, index);
+            frame[ch] += w * sample[ch * capacity_];
     }
 }
 
@@ -112,22 +134,13 @@ void TimeEngine::startGrain(Segment& s)
 std::int64_t TimeEngine::alignGrain(std::int64_t continuation, std::int64_t points,
                                     std::int64_t lead, std::int64_t lo, std::int64_t hi)
 {
-    auto channelSum = [this](std::int64_t index)
-    {
-        float sum = 0.0f;
-        for (int ch = 0; ch < channels_; ++ch)
-            sum += at(ch, index);
-        return sum;
-    };
     float* reference = grainReference_.data();
-    for (std::int64_t j = 0; j < points; ++j)
-        reference[j] = channelSum(continuation - lead + 4 * j);
+    channelSums(continuation - lead, points, 4, reference);
 
     // The searched span once, at full rate and decimated.
     const std::int64_t span = hi - lo + 4 * (points - 1) + 1;
     float* signal = searchSignal_.data();
-    for (std::int64_t k = 0; k < span; ++k)
-        signal[k] = channelSum(lo - lead + k);
+    channelSums(lo - lead, span, 1, signal);
     const std::int64_t coarseCandidates = (hi - lo) / 4 + 1;
     float* coarse = searchCoarse_.data();
     for (std::int64_t k = 0; k < coarseCandidates + points - 1; ++k)

@@ -78,7 +78,20 @@ void TimeEngine::runSample(float* const* buffer, int numChannels, int i, std::in
     bool keysMayDiffer = true;
     if (call_.playing)
     {
-        position = positionInTick(hostPos, keysMayDiffer);
+        const TickState& state = tickState_;
+        if (state.valid && hostPos >= state.firstSample && hostPos < state.nextSample)
+        {
+            // Still inside the tick last found: its keys hold.
+            position.cycle = state.cycle;
+            position.tick = state.tick;
+            position.phase = double(hostPos - delaySamples) * call_.beatsPerSample -
+                             double(position.cycle) * call_.patternBeats;
+            keysMayDiffer = false;
+        }
+        else
+        {
+            position = positionInTick(hostPos, keysMayDiffer);
+        }
         keysMayDiffer = keysMayDiffer || recheckKeys_;
         recheckKeys_ = false;
         for (int lane = 0; lane < numLanes; ++lane)

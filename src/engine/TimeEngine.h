@@ -419,6 +419,7 @@ private:
     std::int64_t alignGrain(std::int64_t continuation, std::int64_t points, std::int64_t lead,
                             std::int64_t lo, std::int64_t hi);
     void renderGrains(Segment& segment, float* frame);
+    void channelSums(std::int64_t from, std::int64_t count, std::int64_t stride, float* out) const;
     void warm(Segment& segment, float* frame);
     void publishPlayhead(bool playing, const BeatPosition& last, int slot, double bpm);
 };
