@@ -1,0 +1,64 @@
+// The header: twelve slot buttons with their maps, Preview, and undo/redo.
+
+import { createMiniMap } from './minimap.js';
+import { rollWord } from './motion.js';
+
+const PREVIEW_TIP = 'Preview: while the host is stopped, play a drum loop through the pattern. '
+  + 'The host playing turns it off';
+
+export function buildHeader(page, blockColour) {
+  const { backend } = page;
+  const slotsRow = document.getElementById('slots');
+  const maps = [];
+  const buttons = [];
+  for (let i = 0; i < page.catalogue.slots; i++) {
+    const button = document.createElement('button');
+    button.className = 'slot';
+    button.dataset.slot = String(i);
+    const number = document.createElement('span');
+    number.className = 'slot-number';
+    number.textContent = String(i + 1);
+    const map = createMiniMap(44, 8, page.parse, blockColour);
+    button.append(number, map.canvas);
+    button.addEventListener('click', () => page.selectSlot(i));
+    slotsRow.append(button);
+    maps.push(map);
+    buttons.push(button);
+  }
+
+  const preview = document.getElementById('previewButton');
+  const previewWord = preview.querySelector('.word');
+  preview.title = PREVIEW_TIP;
+  preview.addEventListener('click', () => page.togglePreview());
+
+  const undo = document.getElementById('undo');
+  const redo = document.getElementById('redo');
+  undo.addEventListener('click', () => backend.undo());
+  redo.addEventListener('click', () => backend.redo());
+
+  const header = document.getElementById('header');
+  let previewShown = null;
+
+  page.renderers.push(() => {
+    const { S } = page;
+    buttons.forEach((button, i) => {
+      maps[i].show(S.slots[i]);
+      button.classList.toggle('lit', i === S.slot);
+      button.setAttribute('aria-pressed', String(i === S.slot));
+      button.title = `Pattern ${i + 1}: ${page.browser.slotName(S.slots[i])}`;
+    });
+    preview.classList.toggle('lit', !!S.preview);
+    preview.setAttribute('aria-pressed', String(!!S.preview));
+    const word = S.preview ? 'Playing' : 'Preview';
+    if (word !== previewShown) {
+      if (previewShown === null) previewWord.textContent = word;
+      else rollWord(previewWord, word);
+      previewShown = word;
+    }
+    undo.disabled = !S.canUndo;
+    redo.disabled = !S.canRedo;
+    // A tighter header when the slot buttons do not fit.
+    header.classList.remove('tight');
+    if (slotsRow.scrollWidth > slotsRow.clientWidth + 1) header.classList.add('tight');
+  });
+}

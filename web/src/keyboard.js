@@ -1,0 +1,54 @@
+// Keys outside text fields. Keys whose regions are not built yet fall through.
+
+import { moveLayer } from './layers.js';
+import { press } from './motion.js';
+
+function inTextField(target) {
+  return target && (target.isContentEditable || /^(INPUT|TEXTAREA|SELECT)$/.test(target.tagName));
+}
+
+export function installKeyboard(page) {
+  const { backend } = page;
+  const sheetOpen = () => !document.getElementById('settings').hidden
+    || !document.getElementById('prompt').hidden;
+
+  window.addEventListener('keydown', (event) => {
+    if (inTextField(event.target)) return;
+    const mod = event.ctrlKey || event.metaKey;
+    const key = event.key;
+    const plain = !mod && !event.altKey;
+
+    if (key === 'Escape') {
+      if (!document.getElementById('settings').hidden) document.getElementById('settings').hidden = true;
+      else if (page.chainOpen) page.setChainOpen(false);
+      else return;
+      event.preventDefault();
+      return;
+    }
+
+    if (plain && '[]{}'.includes(key) && key.length === 1 && !sheetOpen()) {
+      if (page.layers() < 2) return;
+      event.preventDefault();
+      const shown = page.shownLayer();
+      if (key === '[' || key === ']') {
+        page.showLayer(shown + (key === '[' ? -1 : 1));
+      } else {
+        const result = moveLayer(page.slotText(), shown, shown + (key === '{' ? -1 : 1), shown);
+        if (result) page.replaceSlot(result.text, result.shown);
+      }
+      return;
+    }
+
+    if (mod && !event.altKey) {
+      const letter = key.toLowerCase();
+      const redo = (letter === 'z' && event.shiftKey) || letter === 'y';
+      if (letter === 'z' || letter === 'y') {
+        event.preventDefault();
+        const button = document.getElementById(redo ? 'redo' : 'undo');
+        press(button);
+        if (redo) backend.redo();
+        else backend.undo();
+      }
+    }
+  });
+}
