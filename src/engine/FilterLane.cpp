@@ -23,10 +23,10 @@ constexpr float tinyState = 1e-20f;
 // a small fraction of the 4 ms glide that follows it.
 constexpr int filterTargetPeriod = 16;
 
-// Cutoff changes smaller than this (0.05 %, under a hundredth of a semitone)
-// keep the coefficients: during fast sweeps they are worked out every few
-// samples instead of on every one.
-constexpr float cutoffResolution = 5e-4f;
+// Cutoff changes smaller than this (0.2 %, under a twentieth of a semitone)
+// keep the coefficients: during the fastest sweeps they are worked out every
+// few samples instead of on every one.
+constexpr float cutoffResolution = 2e-3f;
 
 float flushed(float v)
 {
@@ -111,9 +111,9 @@ void TimeEngine::filterStep(float* frame, const Key& key, double progress, const
     float targetPresence = 0.0f;
     if (!key.idle)
     {
-        // Read the block's setting afresh on a new block and every
-        // `filterTargetPeriod` samples.
-        if (filterTargetAge_ <= 0 || !(key == filterTargetKey_))
+        // Read the block's setting afresh in every new tick (keys change only
+        // there) and every `filterTargetPeriod` samples.
+        if (filterTargetAge_ <= 0 || tickSerial_ != filterTargetTick_)
         {
             const Block& block = key.block;
             const double blockBeats = block.length / call_.ticksPerBeat;
@@ -123,7 +123,7 @@ void TimeEngine::filterStep(float* frame, const Key& key, double progress, const
             targetValue_ = float(setting.q);
             targetWet_ = float(block.wet) / 100.0f;
             targetType_ = int(setting.kind);
-            filterTargetKey_ = key;
+            filterTargetTick_ = tickSerial_;
             filterTargetAge_ = filterTargetPeriod;
         }
         --filterTargetAge_;

@@ -44,32 +44,32 @@ void TimeEngine::readFrame(double position, float* frame) const
     // Floors and roundings by hand: the library calls cost more than the taps.
     std::int64_t n = std::int64_t(position);
     if (double(n) > position) --n;
-    double q = double(std::int64_t((position - double(n)) * fractionSteps + 0.5)) / fractionSteps;
-    if (q >= 1.0)
+    // The fraction on a grid of 2^-20; the kernel row and the blend between
+    // rows then follow from its integer steps exactly (2^20 / 512 = 2048).
+    std::int64_t steps = std::int64_t((position - double(n)) * fractionSteps + 0.5);
+    if (steps >= std::int64_t(fractionSteps))
     {
         ++n;
-        q = 0.0;
+        steps = 0;
     }
-    const double lag = double(newest_ - n) - q;
-    if (lag < double(delaySamples))
+    const std::int64_t whole = newest_ - n; // the lag, rounded up when there is a fraction
+    if (whole < delaySamples || (whole == delaySamples && steps > 0))
     {
         for (int ch = 0; ch < channels_; ++ch)
             frame[ch] = at(ch, newest_ - delaySamples);
         return;
     }
-    std::int64_t whole = std::int64_t(lag);
-    if (double(whole) < lag) ++whole;
-    if (double(whole) == lag)
+    if (steps == 0)
     {
         for (int ch = 0; ch < channels_; ++ch)
-            frame[ch] = at(ch, newest_ - whole);
+            frame[ch] = at(ch, n);
         return;
     }
 
-    const double f = (double(whole) - lag) * InterpolationKernel::phases;
-    const int k = std::min(int(f), InterpolationKernel::phases - 1);
-    const float t = float(f - k);
-    const auto& rows = interpolationKernel().rows;
+    constexpr int stepsPerPhase = int(fractionSteps) / InterpolationKernel::phases;
+    const int k = int(steps / stepsPerPhase);
+    const float t = float(steps % stepsPerPhase) * (1.0f / float(stepsPerPhase));
+    const auto& rows = kernel_->rows;
     const auto& lower = rows[std::size_t(k)];
     const auto& upper = rows[std::size_t(k + 1)];
     std::array<float, taps> weights;

@@ -145,6 +145,7 @@ TimeEngine::BeatPosition TimeEngine::positionInTick(std::int64_t hostSample, boo
 void TimeEngine::updateTickState(const BeatPosition& at)
 {
     TickState& state = tickState_;
+    ++tickSerial_;
     state.valid = true;
     state.cycle = at.cycle;
     state.tick = at.tick;

@@ -14,6 +14,7 @@
 // fields are relaxed atomics that editors may read from any thread.
 
 #include "engine/BandSplit.h"
+#include "engine/Kernel.h"
 #include "ui/model/BlockTiming.h"
 #include "ui/model/Curve.h"
 #include "ui/model/Pattern.h"
@@ -252,6 +253,7 @@ private:
     };
 
     // History
+    const InterpolationKernel* kernel_ = &interpolationKernel();
     std::vector<float> history_;
     std::int64_t capacity_ = 0;
     std::int64_t mask_ = 0;
@@ -320,7 +322,7 @@ private:
     StageCoefficients stage_{};
     // The filter block's setting is read every few samples; the 4 ms glide
     // smooths the steps.
-    Key filterTargetKey_{};
+    std::uint32_t filterTargetTick_ = 0; // `tickSerial_` when the setting was read
     int filterTargetAge_ = 0;
     float targetWet_ = 1.0f;
     float targetLogCutoff_ = 9.9f;
@@ -357,6 +359,7 @@ private:
     std::array<TickTable, numLanes> tables_{};
     std::array<FilteredCycle, 2> filtered_{};
     TickState tickState_{};
+    std::uint32_t tickSerial_ = 0; // counts updates of the tick state
     // What the caches above were built from; a call with the same keeps them.
     struct LayerSignature
     {
