@@ -48,8 +48,6 @@ void TimeEngine::updateStageCoefficients()
 {
     StageCoefficients& c = stage_;
     const bool typeOrValue = c.type != filterType_ || c.value != filterValue_;
-    const bool cutoffChanged = std::abs(c.logCutoff - filterLogCutoff_) > cutoffResolution;
-    if (!typeOrValue && !cutoffChanged) return;
     c.type = filterType_;
     c.logCutoff = filterLogCutoff_;
     c.value = filterValue_;
@@ -161,7 +159,9 @@ void TimeEngine::filterStep(float* frame, const Key& key, double progress, const
             ? 1.0f
             : float(0.5 - 0.5 * std::cos(std::numbers::pi * double(filterPresence_)));
     const float amount = fade * filterWet_;
-    updateStageCoefficients();
+    if (stage_.type != filterType_ || stage_.value != filterValue_ ||
+        std::abs(stage_.logCutoff - filterLogCutoff_) > cutoffResolution)
+        updateStageCoefficients();
     if (filterType_ >= int(FilterKind::crush))
     {
         crushStep(frame, amount);

@@ -67,9 +67,9 @@ void TimeEngine::setUpGrains(Segment& s, std::int64_t firstSource) const
 void TimeEngine::renderGrains(Segment& s, float* frame)
 {
     if (s.elapsed >= s.nextGrain) startGrain(s);
-    for (int ch = 0; ch < channels_; ++ch)
-        frame[ch] = 0.0f;
+    float sums[2] = {0.0f, 0.0f};
     const std::int64_t windowLength = 2 * std::int64_t(grainLength_);
+    const int lastChannel = channels_ - 1;
     for (int slot = 0; slot < 2; ++slot)
     {
         const std::int64_t d = s.elapsed - s.grainStart[std::size_t(slot)];
@@ -79,9 +79,11 @@ void TimeEngine::renderGrains(Segment& s, float* frame)
         if (index < 0 || index > newest_ || newest_ - index > maxLag_) continue; // silence
         const float w = grainWindow_[std::size_t(d)];
         const float* sample = history_.data() + ((writeIndex_ - (newest_ - index) - 1) & mask_);
-        for (int ch = 0; ch < channels_; ++ch)
-            frame[ch] += w * sample[ch * capacity_];
+        sums[0] += w * sample[0];
+        sums[1] += w * sample[lastChannel * capacity_]; // unused for one channel
     }
+    for (int ch = 0; ch < channels_; ++ch)
+        frame[ch] = sums[ch];
 }
 
 void TimeEngine::startGrain(Segment& s)

@@ -67,8 +67,9 @@ void TimeEngine::readFrame(double position, float* frame) const
     }
 
     constexpr int stepsPerPhase = int(fractionSteps) / InterpolationKernel::phases;
-    const int k = int(steps / stepsPerPhase);
-    const float t = float(steps % stepsPerPhase) * (1.0f / float(stepsPerPhase));
+    const auto unsignedSteps = std::uint32_t(steps); // 1 .. 2^20 - 1
+    const int k = int(unsignedSteps / stepsPerPhase);
+    const float t = float(unsignedSteps % stepsPerPhase) * (1.0f / float(stepsPerPhase));
     const auto& rows = kernel_->rows;
     const auto& lower = rows[std::size_t(k)];
     const auto& upper = rows[std::size_t(k + 1)];
