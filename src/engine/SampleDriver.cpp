@@ -56,9 +56,12 @@ float TimeEngine::segmentGain(std::int64_t now, std::int64_t toChange)
         }
     }
 
-    const double fadeIn = double(sinceStart_) / fadeIn1ms_;
-    const double fadeOut = untilJump / std::max(fade, 1.0);
-    const float gain = float(std::min(raisedCosine(fadeIn), raisedCosine(fadeOut)));
+    // Past the end of a fade the shape is 1: no division needed.
+    const double fadeIn =
+        sinceStart_ >= fadeIn1ms_ ? 1.0 : raisedCosine(double(sinceStart_) / fadeIn1ms_);
+    const double fadeOut =
+        std::isinf(untilJump) ? 1.0 : raisedCosine(untilJump / std::max(fade, 1.0));
+    const float gain = float(std::min(fadeIn, fadeOut));
     lastGain_ = gain;
     sinceStart_ = std::min(sinceStart_ + 1, sinceStartCap);
     return gain;
@@ -200,7 +203,7 @@ void TimeEngine::runSample(float* const* buffer, int numChannels, int i, std::in
     // The kept part went round the effect; it comes back 8 samples later,
     // in step with the delayed clock.
     std::array<float, 2> kept{};
-    const int offsetInChunk = i % maxBlock_;
+    const int offsetInChunk = splitRunning ? i % maxBlock_ : 0;
     for (int ch = 0; ch < channels_; ++ch)
     {
         float& slot = keepDelay_[std::size_t(ch)][std::size_t(keepDelayIndex_)];
