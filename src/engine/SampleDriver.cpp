@@ -97,9 +97,12 @@ void TimeEngine::runSample(float* const* buffer, int numChannels, int i, std::in
         }
         keysMayDiffer = keysMayDiffer || recheckKeys_;
         recheckKeys_ = false;
+        // Progress matters only where a lane begins a block or reads a filter
+        // setting: the first two on a new tick, the filter lane while it plays.
         for (int lane = 0; lane < numLanes; ++lane)
         {
             keys[lane] = &tickState_.keys[std::size_t(lane)];
+            if (!keysMayDiffer && !(lane == 2 && !keys[lane]->idle)) continue;
             const double p = (position.phase - tickState_.startBeats[std::size_t(lane)]) *
                              tickState_.lengthInverse[std::size_t(lane)];
             progress[std::size_t(lane)] = std::clamp(p, 0.0, 1.0);

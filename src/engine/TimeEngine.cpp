@@ -166,13 +166,6 @@ Block TimeEngine::asPlayed(const Pattern& layer, const Block& block) const
     return played;
 }
 
-float TimeEngine::at(int channel, std::int64_t index) const
-{
-    if (index < 0 || index > newest_ || newest_ - index > maxLag_) return 0.0f;
-    const std::int64_t position = (writeIndex_ - (newest_ - index) - 1) & mask_;
-    return history_[std::size_t(channel * capacity_ + position)];
-}
-
 void TimeEngine::writeHistory(int n)
 {
     for (int ch = 0; ch < channels_; ++ch)

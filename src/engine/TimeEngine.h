@@ -427,4 +427,12 @@ private:
     void publishPlayhead(bool playing, const BeatPosition& last, int slot, double bpm);
 };
 
+// Defined here so that the per-sample reads in every file inline it.
+inline float TimeEngine::at(int channel, std::int64_t index) const
+{
+    if (index < 0 || index > newest_ || newest_ - index > maxLag_) return 0.0f;
+    const std::int64_t position = (writeIndex_ - (newest_ - index) - 1) & mask_;
+    return history_[std::size_t(channel * capacity_ + position)];
+}
+
 } // namespace kavel
