@@ -106,9 +106,6 @@ void TimeEngine::updateStageCoefficients()
 
 void TimeEngine::filterStep(float* frame, const Key& key, double progress, const Pattern& layer)
 {
-    // Off and staying off: the states were cleared when it went off.
-    if (key.idle && filterPresence_ <= 0.0f) return;
-
     float targetPresence = 0.0f;
     if (!key.idle)
     {

@@ -7,6 +7,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 namespace kavel
 {
 
@@ -73,15 +77,44 @@ void TimeEngine::readFrame(double position, float* frame) const
     const auto& rows = kernel_->rows;
     const auto& lower = rows[std::size_t(k)];
     const auto& upper = rows[std::size_t(k + 1)];
-    std::array<float, taps> weights;
-    for (int i = 0; i < taps; ++i)
-        weights[std::size_t(i)] =
-            lower[std::size_t(i)] + (upper[std::size_t(i)] - lower[std::size_t(i)]) * t;
 
     // Taps run from lag whole + 7 (i = 0) down to lag whole - 8.
     const std::int64_t first = newest_ - whole - 7;
     const bool inside = first >= 0 && whole + 7 <= maxLag_;
     const std::int64_t start = (writeIndex_ - (whole + 7) - 1) & mask_;
+#if defined(__SSE2__)
+    if (inside && channels_ == 2 && start + taps <= capacity_)
+    {
+        // Both channels side by side in the low two lanes of one register:
+        // each lane still adds its products one tap after the other, so the
+        // sums are those of the plain loop, bit for bit.
+        const float* left = history_.data() + start;
+        const float* right = left + capacity_;
+        const __m128 blend = _mm_set1_ps(t);
+        __m128 sums = _mm_setzero_ps();
+        for (int i = 0; i < taps; i += 4)
+        {
+            const __m128 low = _mm_loadu_ps(lower.data() + i);
+            const __m128 w =
+                _mm_add_ps(low, _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(upper.data() + i), low), blend));
+            const __m128 l = _mm_loadu_ps(left + i);
+            const __m128 r = _mm_loadu_ps(right + i);
+            const __m128 first2 = _mm_mul_ps(_mm_unpacklo_ps(w, w), _mm_unpacklo_ps(l, r));
+            const __m128 last2 = _mm_mul_ps(_mm_unpackhi_ps(w, w), _mm_unpackhi_ps(l, r));
+            sums = _mm_add_ps(sums, first2);
+            sums = _mm_add_ps(sums, _mm_movehl_ps(first2, first2));
+            sums = _mm_add_ps(sums, last2);
+            sums = _mm_add_ps(sums, _mm_movehl_ps(last2, last2));
+        }
+        frame[0] = _mm_cvtss_f32(sums);
+        frame[1] = _mm_cvtss_f32(_mm_shuffle_ps(sums, sums, 1));
+        return;
+    }
+#endif
+    std::array<float, taps> weights;
+    for (int i = 0; i < taps; ++i)
+        weights[std::size_t(i)] =
+            lower[std::size_t(i)] + (upper[std::size_t(i)] - lower[std::size_t(i)]) * t;
     if (inside && channels_ == 2 && start + taps <= capacity_)
     {
         // Both channels in one pass: two independent sums, each in tap order.

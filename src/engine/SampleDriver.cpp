@@ -14,7 +14,8 @@ namespace kavel
 
 using shapes::raisedCosine;
 
-float TimeEngine::segmentGain(std::int64_t now, std::int64_t toChange)
+// Inlined into the per-sample driver, its only caller.
+[[gnu::always_inline]] inline float TimeEngine::segmentGain(std::int64_t now, std::int64_t toChange)
 {
     const Segment& current = segments_[std::size_t(current_)];
     const bool repeat = !current.key.idle && current.mode == std::uint8_t(Mode::repeat);
@@ -67,8 +68,18 @@ float TimeEngine::segmentGain(std::int64_t now, std::int64_t toChange)
     return gain;
 }
 
-void TimeEngine::runSample(float* const* buffer, int numChannels, int i, std::int64_t now,
-                           std::int64_t hostPos, bool splitRunning)
+// One call per chunk: the per-sample work inlines into this loop, so the
+// call set-up is paid once per chunk.
+void TimeEngine::runSamples(float* const* buffer, int numChannels, int offset, int n,
+                            std::int64_t firstNow, std::int64_t firstHostPos, bool splitRunning)
+{
+    for (int i = 0; i < n; ++i)
+        runSample(buffer, numChannels, offset + i, firstNow + i, firstHostPos + i, splitRunning);
+}
+
+[[gnu::always_inline]] inline void TimeEngine::runSample(float* const* buffer, int numChannels,
+                                                         int i, std::int64_t now,
+                                                         std::int64_t hostPos, bool splitRunning)
 {
     static const Key idleKey{};
     const Key* keys[numLanes] = {&idleKey, &idleKey, &idleKey};
@@ -198,7 +209,9 @@ void TimeEngine::runSample(float* const* buffer, int numChannels, int i, std::in
         }
     }
 
-    filterStep(wet.data(), *keys[2], progress[2], layer);
+    // Off and staying off: the filter states were cleared when it went off.
+    if (!keys[2]->idle || filterPresence_ > 0.0f)
+        filterStep(wet.data(), *keys[2], progress[2], layer);
 
     mixNow_ = mixNow_ < mixTarget_ ? std::min(mixTarget_, mixNow_ + mixStep_)
                                    : std::max(mixTarget_, mixNow_ - mixStep_);

@@ -172,12 +172,10 @@ void TimeEngine::writeHistory(int n)
     {
         const float* in = engineInput_[std::size_t(ch)].data();
         float* ring = history_.data() + ch * capacity_;
-        std::int64_t w = writeIndex_;
-        for (int i = 0; i < n; ++i)
-        {
-            ring[w] = in[i];
-            w = (w + 1) & mask_;
-        }
+        // Up to the ring's end, then on from its start (n never exceeds it).
+        const std::int64_t first = std::min<std::int64_t>(n, capacity_ - writeIndex_);
+        std::copy_n(in, first, ring + writeIndex_);
+        std::copy_n(in + first, n - first, ring);
     }
     writeIndex_ = (writeIndex_ + n) & mask_;
     written_ += n;
@@ -247,9 +245,8 @@ void TimeEngine::process(float* const* buffer, int numChannels, int numSamples,
             runFastPath(buffer, numChannels, offset, n, hostSample + offset);
             continue;
         }
-        for (int i = 0; i < n; ++i)
-            runSample(buffer, numChannels, offset + i, written_ - n - delaySamples + i,
-                      hostSample + offset + i, splitRunning);
+        runSamples(buffer, numChannels, offset, n, written_ - n - delaySamples, hostSample + offset,
+                   splitRunning);
     }
 
     wasPlaying_ = playing;
@@ -317,17 +314,6 @@ void TimeEngine::runFastPath(float* const* buffer, int numChannels, int offset, 
     const float step = float(n) * mixStep_;
     mixNow_ = mixNow_ < mixTarget_ ? std::min(mixTarget_, mixNow_ + step)
                                    : std::max(mixTarget_, mixNow_ - step);
-}
-
-void TimeEngine::updateMeter(int tick, float value)
-{
-    if (tick != peakTick_)
-    {
-        if (peakTick_ >= 0) inputPeaks_[std::size_t(peakTick_)] = runningPeak_;
-        peakTick_ = tick;
-        runningPeak_ = 0.0f;
-    }
-    runningPeak_ = std::max(runningPeak_, value);
 }
 
 void TimeEngine::publishPlayhead(bool playing, const BeatPosition& last, int slot, double bpm)

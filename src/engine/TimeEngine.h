@@ -19,6 +19,7 @@
 #include "ui/model/Curve.h"
 #include "ui/model/Pattern.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -394,6 +395,8 @@ private:
     void writeHistory(int n);
     void runFastPath(float* const* buffer, int numChannels, int offset, int n,
                      std::int64_t firstHostSample);
+    void runSamples(float* const* buffer, int numChannels, int offset, int n, std::int64_t firstNow,
+                    std::int64_t firstHostPos, bool splitRunning);
     void runSample(float* const* buffer, int numChannels, int i, std::int64_t now,
                    std::int64_t hostPos, bool splitRunning);
 
@@ -427,7 +430,18 @@ private:
     void publishPlayhead(bool playing, const BeatPosition& last, int slot, double bpm);
 };
 
-// Defined here so that the per-sample reads in every file inline it.
+// Defined here so that the per-sample callers in every file inline these.
+inline void TimeEngine::updateMeter(int tick, float value)
+{
+    if (tick != peakTick_)
+    {
+        if (peakTick_ >= 0) inputPeaks_[std::size_t(peakTick_)] = runningPeak_;
+        peakTick_ = tick;
+        runningPeak_ = 0.0f;
+    }
+    runningPeak_ = std::max(runningPeak_, value);
+}
+
 inline float TimeEngine::at(int channel, std::int64_t index) const
 {
     if (index < 0 || index > newest_ || newest_ - index > maxLag_) return 0.0f;
