@@ -1,0 +1,208 @@
+#pragma once
+
+// The plug-in's audio processor: parameters, four time engines in series,
+// the bank of twelve slots with its lock-free publication, the chain, undo,
+// the drum-loop preview and the saved state.
+
+#include "engine/TimeEngine.h"
+#include "plugin/BankSnapshots.h"
+#include "plugin/BypassDelay.h"
+#include "plugin/ChainText.h"
+#include "plugin/HitDetector.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+class KavelProcessor : public juce::AudioProcessor,
+                       public juce::ChangeBroadcaster,
+                       private juce::Timer
+{
+public:
+    static constexpr int numLayers = 4;
+    static constexpr int latencySamples = 32;
+    static constexpr const char* versionString = "0.1.1";
+    static constexpr const char* defaultChain = "1x1,2x1";
+
+    KavelProcessor();
+    ~KavelProcessor() override;
+
+    // Host-facing
+    void prepareToPlay(double sampleRate, int maxBlock) override;
+    void releaseResources() override {}
+    void reset() override;
+    void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    using juce::AudioProcessor::processBlockBypassed;
+    bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
+
+    const juce::String getName() const override { return "orvoKavel"; }
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram(int) override {}
+    const juce::String getProgramName(int) override { return {}; }
+    void changeProgramName(int, const juce::String&) override {}
+
+    bool hasEditor() const override { return true; }
+    juce::AudioProcessorEditor* createEditor() override;
+
+    void getStateInformation(juce::MemoryBlock& destination) override;
+    void setStateInformation(const void* data, int size) override;
+
+    // Editor-facing (message thread)
+    juce::AudioProcessorValueTreeState& parameters() { return state; }
+    const kavel::PatternBank& bank() const { return editableBank; }
+    void selectSlot(int slot);
+    void setPattern(int slot, const kavel::Pattern& pattern, bool undoable);
+    // Plays `text` in `slot` without committing it; empty text ends the
+    // audition. False when the text is not a pattern or the slot is invalid.
+    bool audition(int slot, const juce::String& text);
+    int auditioningSlot() const { return auditionSlot; }
+    void setChain(const juce::String& text);
+    juce::String chainText() const;
+    juce::UndoManager& undoManager() { return undo; }
+    // Turns the drum-loop preview on or off; false when the loop cannot be decoded.
+    bool setPreview(bool on);
+    bool previewActive() const { return previewOn.load(); }
+
+    // Read by editors without locking
+    int shownSlotNow() const { return shownSlot.load(std::memory_order_relaxed); }
+    int shownChainStepNow() const { return shownChainStep.load(std::memory_order_relaxed); }
+    const kavel::TimeEngine& engine(int layer) const { return engines[std::size_t(layer)]; }
+    void getInputPeaks(float* out) const { engines[0].getInputPeaks(out); }
+
+    // For tests
+    std::size_t ownedSnapshots() const { return snapshots.ownedCount(); }
+    void collectSnapshots() { snapshots.collect(); }
+
+private:
+    // The decoded drum loop, played while the host is stopped.
+    struct PreviewLoop
+    {
+        juce::AudioBuffer<float> audio;
+        double rate = 44100.0;
+    };
+
+    // What one block knows while it renders.
+    struct Block
+    {
+        float* const* channels = nullptr;
+        int c = 0;
+        int n = 0;
+        int rendered = 0;
+        bool playing = false;
+        double ppq = 0.0;
+        double bpm = 120.0;
+        double u = 0.0;
+        double samplesPerBeat = 0.0;
+        std::int64_t hostSample = 0;
+        double syncBeats = 0.0;
+        int paramSlot = 0;
+        const kavel::PatternBank* bank = nullptr;
+    };
+
+    // Host position as read from the play head.
+    struct HostPosition
+    {
+        bool playing = false;
+        double ppq = 0.0;
+        double bpm = 120.0;
+        bool hasTimeSignature = false;
+        int numerator = 4, denominator = 4;
+        bool hasBarStart = false;
+        double barStart = 0.0;
+    };
+
+    void timerCallback() override;
+    void publishBank();
+    void publishChain();
+    float param(int index) const { return rawValues[std::size_t(index)]->load(); }
+    void updateEngineSettings();
+    void updateBand();
+
+    // Audio thread
+    void process(float* const* channels, int c, int n, const juce::MidiBuffer& midi);
+    HostPosition readHost(int n);
+    bool playPreview(Block& block, HostPosition& host);
+    void renderUpTo(Block& block, int end);
+    std::int64_t switchSample(const Block& block, double ppq) const;
+    void applyDuePending(Block& block, int s);
+    void applyPendingNow(Block& block, std::int64_t at);
+    void select(Block& block, int slot, int s, bool restart);
+    void handleHitsBefore(Block& block, int s, int& nextHit);
+    void handleMidi(Block& block, const juce::MidiMessage& message, int s);
+    void playChain(Block& block, const HostPosition& host, bool ownClock);
+    void applyChainBar(std::int64_t bar, const chain::Steps& steps);
+
+    // Audition
+    int auditionSlot = -1;
+    kavel::Pattern auditionPattern;
+
+    // Parameters
+    juce::AudioProcessorValueTreeState state;
+    std::array<std::atomic<float>*, 14> rawValues{};
+
+    // Chain, packed for the audio thread
+    std::array<std::atomic<std::uint16_t>, chain::maxSteps> chainEntries{};
+    std::atomic<int> chainLength{0};
+
+    // Bank
+    kavel::PatternBank editableBank;
+    BankSnapshots snapshots;
+    juce::UndoManager undo;
+
+    std::array<kavel::TimeEngine, numLayers> engines;
+    double sampleRate = 44100.0;
+
+    // Slot choice
+    int paramSlot = -1;
+    int currentSlot = 0;
+    int pendingSlot = -1;
+    double switchPpq = 0.0;
+    std::array<int, 16> heldNotes{};
+    int heldCount = 0;
+    std::atomic<int> shownSlot{0};
+    const kavel::Pattern emptyPattern;
+    bool chainRest = false;
+
+    HitDetector hits;
+    double restartAnchor = 0.0;
+    bool restartPending = false;
+    bool restartLatch = false;
+
+    // Transport memory
+    bool predictionValid = false;
+    double bpmPrevious = 0.0;
+    double ppqPredicted = 0.0;
+
+    // Chain bar tracking
+    bool barTrackingValid = false;
+    double barStart = 0.0;
+    double barBeats = 4.0;
+    std::int64_t barCounter = 0;
+
+    BypassDelay bypass;
+    juce::AudioBuffer<float> scratch;
+
+    // Preview
+    std::unique_ptr<PreviewLoop> previewLoop;
+    std::atomic<PreviewLoop*> previewForAudio{nullptr};
+    std::atomic<bool> previewOn{false};
+    bool previewPlaying = false;
+    double previewPpq = 0.0;
+
+    std::atomic<int> shownChainStep{-1};
+    bool freeRunning = false;
+    double freeRunPpq = 0.0;
+    std::atomic<bool> slotChangedByEditor{false};
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(KavelProcessor)
+};
