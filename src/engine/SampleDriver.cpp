@@ -73,13 +73,22 @@ using shapes::raisedCosine;
 void TimeEngine::runSamples(float* const* buffer, int numChannels, int offset, int n,
                             std::int64_t firstNow, std::int64_t firstHostPos, bool splitRunning)
 {
+    // Stereo in and out, the common case, with the channel counts as constants.
+    if (numChannels == 2 && channels_ == 2)
+    {
+        for (int i = 0; i < n; ++i)
+            runSample(buffer, 2, 2, offset + i, firstNow + i, firstHostPos + i, splitRunning);
+        return;
+    }
     for (int i = 0; i < n; ++i)
-        runSample(buffer, numChannels, offset + i, firstNow + i, firstHostPos + i, splitRunning);
+        runSample(buffer, numChannels, channels_, offset + i, firstNow + i, firstHostPos + i,
+                  splitRunning);
 }
 
 [[gnu::always_inline]] inline void TimeEngine::runSample(float* const* buffer, int numChannels,
-                                                         int i, std::int64_t now,
-                                                         std::int64_t hostPos, bool splitRunning)
+                                                         int engineChannels, int i,
+                                                         std::int64_t now, std::int64_t hostPos,
+                                                         bool splitRunning)
 {
     static const Key idleKey{};
     const Key* keys[numLanes] = {&idleKey, &idleKey, &idleKey};
@@ -159,7 +168,7 @@ void TimeEngine::runSamples(float* const* buffer, int numChannels, int offset, i
     // Render and apply the levels.
     std::array<float, 2> wet{};
     render(segments_[std::size_t(current_)], wet.data());
-    for (int ch = 0; ch < channels_; ++ch)
+    for (int ch = 0; ch < engineChannels; ++ch)
         wet[std::size_t(ch)] *= gain;
     const float gainA = advance(levels_[std::size_t(currentLevel_)]);
     Level& previousLevel = levels_[std::size_t(currentLevel_ ^ 1)];
@@ -173,7 +182,7 @@ void TimeEngine::runSamples(float* const* buffer, int numChannels, int offset, i
         {
             // Time and volume changed together: fade the two products.
             const float gainB = advance(previousLevel);
-            for (int ch = 0; ch < channels_; ++ch)
+            for (int ch = 0; ch < engineChannels; ++ch)
             {
                 const float p = gainB * prev[std::size_t(ch)];
                 wet[std::size_t(ch)] = (gainA * wet[std::size_t(ch)] - p) * e + p;
@@ -183,7 +192,7 @@ void TimeEngine::runSamples(float* const* buffer, int numChannels, int offset, i
         }
         else
         {
-            for (int ch = 0; ch < channels_; ++ch)
+            for (int ch = 0; ch < engineChannels; ++ch)
                 wet[std::size_t(ch)] =
                     (wet[std::size_t(ch)] - prev[std::size_t(ch)]) * e + prev[std::size_t(ch)];
         }
@@ -195,7 +204,7 @@ void TimeEngine::runSamples(float* const* buffer, int numChannels, int offset, i
         {
             const float gainB = advance(previousLevel);
             const float e = float(raisedCosine(1.0 - double(levelFade_) / fadeLength_));
-            for (int ch = 0; ch < channels_; ++ch)
+            for (int ch = 0; ch < engineChannels; ++ch)
             {
                 const float w = wet[std::size_t(ch)];
                 wet[std::size_t(ch)] = (gainA * w - gainB * w) * e + gainB * w;
@@ -204,7 +213,7 @@ void TimeEngine::runSamples(float* const* buffer, int numChannels, int offset, i
         }
         else
         {
-            for (int ch = 0; ch < channels_; ++ch)
+            for (int ch = 0; ch < engineChannels; ++ch)
                 wet[std::size_t(ch)] *= gainA;
         }
     }
@@ -220,7 +229,7 @@ void TimeEngine::runSamples(float* const* buffer, int numChannels, int offset, i
     // in step with the delayed clock.
     std::array<float, 2> kept{};
     const int offsetInChunk = splitRunning ? i % maxBlock_ : 0;
-    for (int ch = 0; ch < channels_; ++ch)
+    for (int ch = 0; ch < engineChannels; ++ch)
     {
         float& slot = keepDelay_[std::size_t(ch)][std::size_t(keepDelayIndex_)];
         kept[std::size_t(ch)] = slot;
@@ -232,7 +241,7 @@ void TimeEngine::runSamples(float* const* buffer, int numChannels, int offset, i
     std::array<float, 2> dry{};
     float peak = 0.0f;
     const std::int64_t drySlot = (writeIndex_ - (newest_ - now) - 1) & mask_;
-    for (int ch = 0; ch < channels_; ++ch)
+    for (int ch = 0; ch < engineChannels; ++ch)
     {
         dry[std::size_t(ch)] =
             now >= 0 ? history_[std::size_t(ch * capacity_ + drySlot)] : 0.0f; // never past newest
@@ -240,7 +249,7 @@ void TimeEngine::runSamples(float* const* buffer, int numChannels, int offset, i
     }
     for (int ch = 0; ch < numChannels; ++ch)
     {
-        const std::size_t m = std::size_t(std::min(ch, channels_ - 1));
+        const std::size_t m = std::size_t(std::min(ch, engineChannels - 1));
         buffer[ch][i] = (wet[m] - dry[m]) * mixNow_ + dry[m] + kept[m];
     }
     if (call_.playing) updateMeter(position.tick, peak);

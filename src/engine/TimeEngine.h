@@ -397,8 +397,8 @@ private:
                      std::int64_t firstHostSample);
     void runSamples(float* const* buffer, int numChannels, int offset, int n, std::int64_t firstNow,
                     std::int64_t firstHostPos, bool splitRunning);
-    void runSample(float* const* buffer, int numChannels, int i, std::int64_t now,
-                   std::int64_t hostPos, bool splitRunning);
+    void runSample(float* const* buffer, int numChannels, int engineChannels, int i,
+                   std::int64_t now, std::int64_t hostPos, bool splitRunning);
 
     // Lane keys
     bool sameLayerAsLastCall(const Pattern& layer, int slot, double samplesPerBeat);
