@@ -1,5 +1,5 @@
-// Playback of one volume-lane block: a gain per sample, slew-limited so that
-// hard gates do not click.
+// Playback of one volume-lane block: how it begins. The gain per sample
+// (`advance`) is inlined from the header into the per-sample driver.
 
 #include "engine/TimeEngine.h"
 
@@ -24,22 +24,6 @@ void TimeEngine::begin(Level& level, const Key& key, double progress, double sam
     const double beats = level.blockBeats * progress;
     level.gain = level.drawn ? drawnGain(level.curve, progress, beats)
                              : volumeGain(int(level.variant), progress, beats);
-}
-
-float TimeEngine::advance(Level& level) const
-{
-    if (level.key.idle)
-    {
-        ++level.count;
-        return level.gain;
-    }
-    const double x = double(level.count) / level.blockSamples + level.base;
-    const double beats = level.blockBeats * x;
-    const float target =
-        level.drawn ? drawnGain(level.curve, x, beats) : volumeGain(int(level.variant), x, beats);
-    level.gain += std::clamp(target - level.gain, -gainSlew_, gainSlew_);
-    ++level.count;
-    return level.gain;
 }
 
 } // namespace kavel

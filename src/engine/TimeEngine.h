@@ -431,6 +431,24 @@ private:
 };
 
 // Defined here so that the per-sample callers in every file inline these.
+// The volume lane's gain for the next sample, slew-limited so that hard gates
+// do not click.
+inline float TimeEngine::advance(Level& level) const
+{
+    if (level.key.idle)
+    {
+        ++level.count;
+        return level.gain;
+    }
+    const double x = double(level.count) / level.blockSamples + level.base;
+    const double beats = level.blockBeats * x;
+    const float target =
+        level.drawn ? drawnGain(level.curve, x, beats) : volumeGain(int(level.variant), x, beats);
+    level.gain += std::clamp(target - level.gain, -gainSlew_, gainSlew_);
+    ++level.count;
+    return level.gain;
+}
+
 inline void TimeEngine::updateMeter(int tick, float value)
 {
     if (tick != peakTick_)
