@@ -57,13 +57,10 @@ Pattern busyLayer(int shift)
     return p;
 }
 
-void processorFourBusyLayers(benchmark::State& state)
+void runProcessor(benchmark::State& state, const Pattern& pattern)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     KavelProcessor processor;
-    Pattern pattern = busyLayer(0);
-    for (int layer = 1; layer < KavelProcessor::numLayers; ++layer)
-        pattern.layers.push_back(busyLayer(layer));
     processor.setPattern(0, pattern, false);
 
     PlayingHead head;
@@ -94,7 +91,22 @@ void processorFourBusyLayers(benchmark::State& state)
     state.counters["realtime"] = benchmark::Counter(
         double(state.iterations()) * blockSize / sampleRate, benchmark::Counter::kIsRate);
 }
+
+void processorFourBusyLayers(benchmark::State& state)
+{
+    Pattern pattern = busyLayer(0);
+    for (int layer = 1; layer < KavelProcessor::numLayers; ++layer)
+        pattern.layers.push_back(busyLayer(layer));
+    runProcessor(state, pattern);
+}
 BENCHMARK(processorFourBusyLayers)->Unit(benchmark::kMicrosecond);
+
+// The processor's own share: every engine on its dry path.
+void processorEmptyPattern(benchmark::State& state)
+{
+    runProcessor(state, Pattern{});
+}
+BENCHMARK(processorEmptyPattern)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 BENCHMARK_MAIN();
