@@ -1,5 +1,54 @@
 // Built from web/src by scripts/bundle-page; edit the sources, not this file.
 (() => {
+  // web/src/httpBackend.js
+  function installHttpBackend(win) {
+    if (win.__JUCE__ || !new URLSearchParams(win.location.search).has("bridge")) return;
+    const base = new URL(".", win.location.href);
+    const listeners = /* @__PURE__ */ new Map();
+    const dispatch = (name, value) => {
+      for (const listener of listeners.get(name) || []) listener(value);
+    };
+    const events = new win.EventSource(new URL("__events", base));
+    events.onmessage = (message) => {
+      try {
+        const { name, value } = JSON.parse(message.data);
+        dispatch(name, value);
+      } catch {
+      }
+    };
+    async function invoke(call) {
+      let answer = null;
+      try {
+        const response = await win.fetch(new URL("__invoke", base), {
+          method: "POST",
+          headers: { "Content-Type": "application/json" },
+          body: JSON.stringify(call)
+        });
+        if (response.ok) answer = await response.json();
+      } catch {
+        answer = null;
+      }
+      dispatch("__juce__complete", answer || { promiseId: call.resultId });
+    }
+    win.__JUCE__ = {
+      backend: {
+        emitEvent(name, payload) {
+          if (name === "__juce__invoke") invoke(payload);
+        },
+        addEventListener(name, listener) {
+          if (!listeners.has(name)) listeners.set(name, /* @__PURE__ */ new Set());
+          listeners.get(name).add(listener);
+          return [name, listener];
+        },
+        removeEventListener([name, listener]) {
+          const set = listeners.get(name);
+          if (set) set.delete(listener);
+        }
+      }
+    };
+  }
+  installHttpBackend(window);
+
   // web/src/constants.js
   var MAX_LAYERS = 4;
   var MAX_NAME = 40;

@@ -1,5 +1,6 @@
 #include "plugin/KavelProcessor.h"
 
+#include "editor/WebEditor.h"
 #include "plugin/KavelParams.h"
 #include "plugin/ProductConfig.h"
 #include "plugin/SetPatternAction.h"
@@ -44,7 +45,8 @@ bool KavelProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
 
 juce::AudioProcessorEditor* KavelProcessor::createEditor()
 {
-    // The framework's generic parameter editor until the plug-in's own editors exist.
+    if (WebEditor::available()) return new WebEditor(*this);
+    // The framework's generic parameter editor until the native editor exists.
     return new juce::GenericAudioProcessorEditor(*this);
 }
 

@@ -9,6 +9,7 @@
 #include "plugin/BypassDelay.h"
 #include "plugin/ChainText.h"
 #include "plugin/HitDetector.h"
+#include "update/UpdateChecker.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -72,6 +73,7 @@ public:
     // Turns the drum-loop preview on or off; false when the loop cannot be decoded.
     bool setPreview(bool on);
     bool previewActive() const { return previewOn.load(); }
+    UpdateChecker& updateChecker() { return updates; }
 
     // Read by editors without locking
     int shownSlotNow() const { return shownSlot.load(std::memory_order_relaxed); }
@@ -203,6 +205,8 @@ private:
     bool freeRunning = false;
     double freeRunPpq = 0.0;
     std::atomic<bool> slotChangedByEditor{false};
+
+    UpdateChecker updates;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(KavelProcessor)
 };

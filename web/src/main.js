@@ -2,6 +2,8 @@
 // the plug-in, the page's own in a browser), then the regions, the fonts,
 // the fit to the window, and the animation loop.
 
+// First, so that the host's backend object exists before anything asks for it.
+import './httpBackend.js';
 import { FONT_WAIT_MS } from './constants.js';
 import { createBridge, hostBackendObject } from './bridge.js';
 import { canonical, loadModel, parse } from './model.js';

@@ -1,0 +1,164 @@
+#include "editor/WebJson.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace webjson
+{
+namespace
+{
+constexpr const char* tag = "json:";
+
+void writeEscaped(juce::MemoryOutputStream& out, juce::juce_wchar c)
+{
+    out << "\\u" << juce::String::toHexString(int(c)).paddedLeft('0', 4);
+}
+
+void writeString(juce::MemoryOutputStream& out, const juce::String& text, bool asciiOnly)
+{
+    out << '"';
+    for (auto p = text.getCharPointer(); !p.isEmpty();)
+    {
+        const juce::juce_wchar c = p.getAndAdvance();
+        switch (c)
+        {
+        case '"':
+            out << "\\\"";
+            break;
+        case '\\':
+            out << "\\\\";
+            break;
+        case '\n':
+            out << "\\n";
+            break;
+        case '\r':
+            out << "\\r";
+            break;
+        case '\t':
+            out << "\\t";
+            break;
+        case '\b':
+            out << "\\b";
+            break;
+        case '\f':
+            out << "\\f";
+            break;
+        default:
+            if (c < 0x20 || c == 0x7f)
+                writeEscaped(out, c);
+            else if (c < 0x80)
+                out << char(c);
+            else if (!asciiOnly)
+                out << juce::String::charToString(c);
+            else if (c > 0xffff)
+            {
+                const juce::juce_wchar v = c - 0x10000;
+                writeEscaped(out, 0xd800 + (v >> 10));
+                writeEscaped(out, 0xdc00 + (v & 0x3ff));
+            }
+            else
+                writeEscaped(out, c);
+        }
+    }
+    out << '"';
+}
+
+// Shortest text that reads back as the same double; at most 15 decimal
+// places, without exponent.
+juce::String numberText(double d)
+{
+    if (!std::isfinite(d)) return "null";
+    char buffer[64];
+    auto [end, error] = std::to_chars(buffer, buffer + sizeof(buffer), d);
+    std::string text(buffer, error == std::errc() ? end : buffer);
+    const auto point = text.find('.');
+    const bool plain = text.find('e') == std::string::npos &&
+                       (point == std::string::npos || text.size() - point - 1 <= 15);
+    if (!plain)
+    {
+        std::tie(end, error) =
+            std::to_chars(buffer, buffer + sizeof(buffer), d, std::chars_format::fixed, 15);
+        text.assign(buffer, error == std::errc() ? end : buffer);
+        if (text.find('.') != std::string::npos)
+        {
+            while (text.back() == '0')
+                text.pop_back();
+            if (text.back() == '.') text.pop_back();
+        }
+        if (text == "-0") text = "0";
+    }
+    return juce::String(text);
+}
+
+void writeValue(juce::MemoryOutputStream& out, const juce::var& v, bool asciiOnly)
+{
+    if (v.isString())
+        writeString(out, v.toString(), asciiOnly);
+    else if (v.isBool())
+        out << (bool(v) ? "true" : "false");
+    else if (v.isInt() || v.isInt64())
+        out << juce::String(juce::int64(v));
+    else if (v.isDouble())
+        out << numberText(double(v));
+    else if (const auto* array = v.getArray())
+    {
+        out << '[';
+        for (int i = 0; i < array->size(); ++i)
+        {
+            if (i > 0) out << ',';
+            writeValue(out, array->getReference(i), asciiOnly);
+        }
+        out << ']';
+    }
+    else if (const auto* object = v.getDynamicObject())
+    {
+        out << '{';
+        bool first = true;
+        for (const auto& property : object->getProperties())
+        {
+            if (!first) out << ',';
+            first = false;
+            writeString(out, property.name.toString(), asciiOnly);
+            out << ':';
+            writeValue(out, property.value, asciiOnly);
+        }
+        out << '}';
+    }
+    else
+        out << "null";
+}
+} // namespace
+
+juce::String write(const juce::var& value, bool asciiOnly)
+{
+    juce::MemoryOutputStream out;
+    writeValue(out, value, asciiOnly);
+    return out.toUTF8();
+}
+
+juce::String pack(const juce::var& value)
+{
+    return tag + write(value, true);
+}
+
+juce::Array<juce::var> unpackArguments(const juce::var& params)
+{
+    juce::Array<juce::var> given;
+    if (const auto* array = params.getArray())
+        given = *array;
+    else if (!params.isVoid() && !params.isUndefined())
+        given.add(params);
+
+    if (given.size() == 1 && given[0].isString())
+    {
+        const juce::String text = given[0].toString();
+        if (text.startsWith(tag))
+        {
+            juce::var parsed;
+            if (juce::JSON::parse(text.substring(5), parsed).wasOk())
+                if (const auto* array = parsed.getArray()) return *array;
+        }
+    }
+    return given;
+}
+} // namespace webjson
