@@ -28,10 +28,15 @@ void configure(httplib::Server& server)
     // Events go out as soon as they are written.
     server.set_tcp_nodelay(true);
     // One request per connection: a worker never idles in httplib's
-    // keep-alive wait (which polls), and stop() never waits for one. A fresh
-    // connection gets a second to send its request.
+    // keep-alive wait (which polls), and stop() never waits for one. The
+    // short timeouts bound how long stop() can wait for a worker stuck on a
+    // connection that goes quiet: a fresh one gets a second to start its
+    // request, any read or write two. The page's loopback traffic never
+    // pauses that long.
     server.set_keep_alive_max_count(1);
     server.set_keep_alive_timeout(1);
+    server.set_read_timeout(2);
+    server.set_write_timeout(2);
     server.set_payload_max_length(WebBridgeServer::maxBodyBytes);
 }
 

@@ -67,7 +67,8 @@ public:
     // cannot, and always false once stopped. True again if already started.
     bool start();
     // Ends every event stream, stops listening and joins the server's
-    // threads. Idempotent; returns within about a second.
+    // threads. Idempotent. Returns at once unless a connection has stalled
+    // mid-request, and then within about two seconds.
     void stop();
 
     int port() const;            // 0 before start

@@ -34,53 +34,56 @@ sockaddr_in loopbackAddress(const std::string& address, int port)
     return socketAddress;
 }
 
-class Socket
-{
-public:
-    Socket() : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
-    {
-        if (fd_ < 0) throw std::runtime_error("socket() failed");
-    }
-    ~Socket() { ::close(fd_); }
-    Socket(const Socket&) = delete;
-    Socket& operator=(const Socket&) = delete;
-    int fd() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 } // namespace
 
-std::string exchangeRaw(const std::string& fromAddress, int port, const std::string& request)
+LoopbackConnection::LoopbackConnection(const std::string& fromAddress, int port)
+    : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
 {
-    Socket socket;
+    if (fd_ < 0) throw std::runtime_error("socket() failed");
     const sockaddr_in local = loopbackAddress(fromAddress, 0);
-    if (::bind(socket.fd(), reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0)
-        throw std::runtime_error("cannot bind to " + fromAddress);
     const sockaddr_in remote = loopbackAddress("127.0.0.1", port);
-    if (::connect(socket.fd(), reinterpret_cast<const sockaddr*>(&remote), sizeof remote) != 0)
-        throw std::runtime_error("cannot connect");
-    const timeval readTimeout{10, 0};
-    ::setsockopt(socket.fd(), SOL_SOCKET, SO_RCVTIMEO, &readTimeout, sizeof readTimeout);
-
-    for (std::size_t sent = 0; sent < request.size();)
+    if (::bind(fd_, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0 ||
+        ::connect(fd_, reinterpret_cast<const sockaddr*>(&remote), sizeof remote) != 0)
     {
-        const ssize_t n =
-            ::send(socket.fd(), request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+        ::close(fd_);
+        throw std::runtime_error("cannot connect from " + fromAddress);
+    }
+    const timeval readTimeout{10, 0};
+    ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &readTimeout, sizeof readTimeout);
+}
+
+LoopbackConnection::~LoopbackConnection()
+{
+    ::close(fd_);
+}
+
+void LoopbackConnection::send(const std::string& bytes)
+{
+    for (std::size_t sent = 0; sent < bytes.size();)
+    {
+        const ssize_t n = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
         if (n <= 0) throw std::runtime_error("send failed");
         sent += static_cast<std::size_t>(n);
     }
+}
 
+std::string LoopbackConnection::receiveAll()
+{
     std::string received;
     char buffer[4096];
     for (;;)
     {
-        const ssize_t n = ::recv(socket.fd(), buffer, sizeof buffer, 0);
-        if (n <= 0) break;
+        const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+        if (n <= 0) return received;
         received.append(buffer, static_cast<std::size_t>(n));
     }
-    return received;
+}
+
+std::string exchangeRaw(const std::string& fromAddress, int port, const std::string& request)
+{
+    LoopbackConnection connection(fromAddress, port);
+    connection.send(request);
+    return connection.receiveAll();
 }
 
 EventStreamReader::EventStreamReader(int port, const std::string& target)

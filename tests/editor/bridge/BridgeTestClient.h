@@ -16,6 +16,25 @@ namespace kavel::test
 // Polls `condition` until it holds or `timeout` passes; for test code only.
 bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
 
+// A plain TCP connection to 127.0.0.1:<port> made from `fromAddress` (a
+// loopback address), closed on destruction.
+class LoopbackConnection
+{
+public:
+    LoopbackConnection(const std::string& fromAddress, int port);
+    ~LoopbackConnection();
+
+    LoopbackConnection(const LoopbackConnection&) = delete;
+    LoopbackConnection& operator=(const LoopbackConnection&) = delete;
+
+    void send(const std::string& bytes);
+    // Everything received until the server closes (or ten quiet seconds).
+    std::string receiveAll();
+
+private:
+    int fd_;
+};
+
 // Sends `request` as raw bytes over a connection made from `fromAddress` (a
 // loopback address) and returns everything the server sent until it closed.
 std::string exchangeRaw(const std::string& fromAddress, int port, const std::string& request);
