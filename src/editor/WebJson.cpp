@@ -69,16 +69,16 @@ juce::String numberText(double d)
 {
     if (!std::isfinite(d)) return "null";
     char buffer[64];
-    auto [end, error] = std::to_chars(buffer, buffer + sizeof(buffer), d);
-    std::string text(buffer, error == std::errc() ? end : buffer);
+    auto shortest = std::to_chars(buffer, buffer + sizeof(buffer), d);
+    std::string text(buffer, shortest.ec == std::errc() ? shortest.ptr : buffer);
     const auto point = text.find('.');
     const bool plain = text.find('e') == std::string::npos &&
                        (point == std::string::npos || text.size() - point - 1 <= 15);
     if (!plain)
     {
-        std::tie(end, error) =
+        const auto fixed =
             std::to_chars(buffer, buffer + sizeof(buffer), d, std::chars_format::fixed, 15);
-        text.assign(buffer, error == std::errc() ? end : buffer);
+        text.assign(buffer, fixed.ec == std::errc() ? fixed.ptr : buffer);
         if (text.find('.') != std::string::npos)
         {
             while (text.back() == '0')
@@ -110,7 +110,7 @@ void writeValue(juce::MemoryOutputStream& out, const juce::var& v, bool asciiOnl
         }
         out << ']';
     }
-    else if (const auto* object = v.getDynamicObject())
+    else if (auto* object = v.getDynamicObject())
     {
         out << '{';
         bool first = true;

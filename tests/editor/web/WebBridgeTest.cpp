@@ -58,8 +58,10 @@ protected:
         libraryFile.deleteFile();
     }
 
-    juce::var call(const juce::String& name, juce::Array<juce::var> args = {})
+    template <typename... Args> juce::var call(const juce::String& name, const Args&... given)
     {
+        juce::Array<juce::var> args;
+        (args.add(juce::var(given)), ...);
         return bridge->callNative(name, args);
     }
     int count(const juce::String& name) const
@@ -104,7 +106,7 @@ TEST_F(WebBridgeTest, HelloCarriesVersionScaleStateLibraryAndAStoppedPlayhead)
     EXPECT_EQ(hello["version"].toString(), "0.1.1");
     EXPECT_EQ(hello["state"]["slots"].size(), 12);
     EXPECT_FALSE(bool(hello["play"]["running"]));
-    const auto* state = hello["state"].getDynamicObject();
+    auto* state = hello["state"].getDynamicObject();
     const juce::StringArray keys{"slots",     "slot",      "mix",     "smooth",   "band",
                                  "bandSplit", "midi",      "sync",    "held",     "run",
                                  "chainOn",   "retrigger", "hits",    "resample", "refreshAll",
@@ -118,13 +120,13 @@ TEST_F(WebBridgeTest, HelloCarriesVersionScaleStateLibraryAndAStoppedPlayhead)
 TEST_F(WebBridgeTest, SetPatternIgnoresBadSlotsAndTextsButAlwaysPushesTheAcknowledgedSeq)
 {
     const juce::String text = "1bar|0+4:repeat:1/16";
-    EXPECT_FALSE(bool(call("setPattern", {12, text, 5})));
+    EXPECT_FALSE(bool(call("setPattern", 12, text, 5)));
     EXPECT_EQ(double(last("state").value["seq"]), 5.0);
-    EXPECT_FALSE(bool(call("setPattern", {-1, text, 6})));
-    EXPECT_FALSE(bool(call("setPattern", {2, "1bar|nonsense", 4})));
+    EXPECT_FALSE(bool(call("setPattern", -1, text, 6)));
+    EXPECT_FALSE(bool(call("setPattern", 2, "1bar|nonsense", 4)));
     EXPECT_EQ(double(last("state").value["seq"]), 6.0) << "seq only rises";
 
-    EXPECT_TRUE(bool(call("setPattern", {2, text, 8})));
+    EXPECT_TRUE(bool(call("setPattern", 2, text, 8)));
     EXPECT_EQ(last("state").value["slots"][2].toString(), text);
     EXPECT_TRUE(bool(last("state").value["canUndo"]));
     EXPECT_TRUE(bool(call("undo")));
@@ -148,34 +150,34 @@ TEST_F(WebBridgeTest, SetParamConvertsLikeTheControls)
     };
     for (const auto& c : cases)
     {
-        call("setParam", {c.pageId, c.value, 1});
+        call("setParam", c.pageId, c.value, 1);
         EXPECT_NEAR(getParam(rig.processor, c.paramId), c.expected, 1e-3) << c.pageId;
     }
     EXPECT_EQ(int(last("state").value["sync"]), 2);
 
     const float before = getParam(rig.processor, "mix");
-    call("setParam", {"mixx", 10, 1});
-    call("setParam", {"pattern", 5, 1}); // a real parameter the page may not set
+    call("setParam", "mixx", 10, 1);
+    call("setParam", "pattern", 5, 1); // a real parameter the page may not set
     EXPECT_EQ(getParam(rig.processor, "mix"), before);
     EXPECT_NEAR(getParam(rig.processor, "pattern"), 1.0f, 1e-6);
 }
 
 TEST_F(WebBridgeTest, ASettingInsideAnOpenGestureOpensNoGestureOfItsOwn)
 {
-    call("setParam", {"mix", 20, 1});
+    call("setParam", "mix", 20, 1);
     EXPECT_EQ(gestures.begins, 1);
     EXPECT_EQ(gestures.ends, 1);
 
-    call("gesture", {"mix", true});
-    call("setParam", {"mix", 30, 2});
-    call("setParam", {"mix", 40, 3});
+    call("gesture", "mix", true);
+    call("setParam", "mix", 30, 2);
+    call("setParam", "mix", 40, 3);
     EXPECT_EQ(gestures.begins, 2);
     EXPECT_EQ(gestures.ends, 1);
-    call("gesture", {"mix", false});
+    call("gesture", "mix", false);
     EXPECT_EQ(gestures.ends, 2);
 
-    call("gesture", {"band", true}); // not a continuous control
-    call("gesture", {"smooth", true});
+    call("gesture", "band", true); // not a continuous control
+    call("gesture", "smooth", true);
     EXPECT_EQ(gestures.begins, 3);
     bridge.reset(); // closing the editor ends the open gesture
     EXPECT_EQ(gestures.ends, 3);
@@ -183,31 +185,31 @@ TEST_F(WebBridgeTest, ASettingInsideAnOpenGestureOpensNoGestureOfItsOwn)
 
 TEST_F(WebBridgeTest, ScaleIsClampedStoredAndResizes)
 {
-    EXPECT_EQ(double(call("setScale", {3})), 1.5);
+    EXPECT_EQ(double(call("setScale", 3)), 1.5);
     EXPECT_EQ(resizedTo, 1.5f);
     EXPECT_EQ(settings().scale, 1.5f);
-    EXPECT_EQ(double(call("setScale", {0.5})), 0.75);
+    EXPECT_EQ(double(call("setScale", 0.5)), 0.75);
     EXPECT_EQ(resizedTo, 0.75f);
     EXPECT_EQ(Settings::loadFrom(Settings::defaultFile()).scale, 0.75f);
-    call("setScale", {1.0});
+    call("setScale", 1.0);
 }
 
 TEST_F(WebBridgeTest, NoticesTakeOnlyKnownKeysAndShortTexts)
 {
     const juce::String longText = juce::String::repeatedString("x", 300);
-    call("setNotice", {"tips", longText});
+    call("setNotice", "tips", longText);
     EXPECT_EQ(last("state").value["notices"]["tips"].toString().length(), 200);
     const int states = count("state");
-    call("setNotice", {"colour", "red"});
+    call("setNotice", "colour", "red");
     EXPECT_EQ(count("state"), states + 1);
     EXPECT_FALSE(last("state").value["notices"].hasProperty("colour"));
-    call("setNotice", {"news", juce::var(juce::Array<juce::var>{1})}); // not a plain value
+    call("setNotice", "news", juce::var(juce::Array<juce::var>{juce::var(1)})); // not a plain value
     EXPECT_FALSE(last("state").value["notices"]["news"].isArray());
 }
 
 TEST_F(WebBridgeTest, PasteReturnsCanonicalTextOnlyBehindThePrefix)
 {
-    call("copy", {"1bar|0+4:repeat:1/16"});
+    call("copy", "1bar|0+4:repeat:1/16");
     EXPECT_EQ(clipboard, "orvoKavel pattern: 1bar|0+4:repeat:1/16");
     clipboard = "  orvoKavel pattern:  1bar|0+4:repeat:1/16 \n";
     EXPECT_EQ(call("paste").toString(), "1bar|0+4:repeat:1/16");
@@ -234,9 +236,9 @@ TEST_F(WebBridgeTest, PeaksAreSentOnlyWhenTheyChangeOrTheLayerIsAskedFor)
         bridge->tick();
     EXPECT_EQ(count("peaks"), 1) << "two identical frames give one event";
     EXPECT_EQ(last("peaks").value.size(), WebBridge::peakCount);
-    call("showLayer", {0});
+    call("showLayer", 0);
     EXPECT_EQ(count("peaks"), 2);
-    call("showLayer", {9}); // clamped to layer 4, same levels: sent again
+    call("showLayer", 9); // clamped to layer 4, same levels: sent again
     EXPECT_EQ(count("peaks"), 3);
 }
 
@@ -266,7 +268,7 @@ TEST_F(WebBridgeTest, AnotherSlotStopsThePlayheadUntilItPlays)
     playBlocks(2);
     bridge->tick();
     ASSERT_TRUE(bool(last("play").value["running"]));
-    call("setSlot", {5, 1});
+    call("setSlot", 5, 1);
     bridge->tick();
     EXPECT_FALSE(bool(last("play").value["running"]));
     playBlocks(2);
@@ -277,16 +279,15 @@ TEST_F(WebBridgeTest, AnotherSlotStopsThePlayheadUntilItPlays)
 TEST_F(WebBridgeTest, LibraryChangesAnswerWithTheLibraryAndOtherWritersAreNoticed)
 {
     call("hello");
-    const juce::var saved =
-        call("library", {"save", "patterns", "Mine", "1bar|0+4:repeat:1/16", ""});
+    const juce::var saved = call("library", "save", "patterns", "Mine", "1bar|0+4:repeat:1/16", "");
     EXPECT_TRUE(bool(saved["ok"]));
     EXPECT_EQ(saved["library"]["patterns"][0]["name"].toString(), "Mine");
     EXPECT_FALSE(saved["library"]["patterns"][0].hasProperty("category"));
 
-    const juce::var removed = call("library", {"remove", "nonsense", "Mine"});
+    const juce::var removed = call("library", "remove", "nonsense", "Mine");
     EXPECT_TRUE(bool(removed["ok"]));
     EXPECT_EQ(removed["library"]["patterns"].size(), 1);
-    EXPECT_FALSE(bool(call("library", {"rename", "patterns", "Mine"})["ok"]));
+    EXPECT_FALSE(bool(call("library", "rename", "patterns", "Mine")["ok"]));
 
     for (int t = 0; t < 30; ++t)
         bridge->tick();
