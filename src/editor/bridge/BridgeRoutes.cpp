@@ -21,8 +21,8 @@ constexpr int statusUnsupportedMediaType = 415;
 constexpr int statusServerError = 500;
 constexpr int statusUnavailable = 503;
 
-// What the page gets is made for this one page load and is never a file the
-// browser should guess the type of.
+// Nothing we serve may be cached (every server has a new token, so a cached
+// copy is of no use and only leaks it to disk) or have its type guessed.
 void markUncachedAndTyped(httplib::Response& response)
 {
     response.set_header("Cache-Control", "no-store");
@@ -44,10 +44,14 @@ public:
 
     bool append(const char* data, std::size_t size)
     {
-        if (!overflowed_ && size <= limit_ - text_.size())
+        if (overflowed_) return true;
+        if (size <= limit_ - text_.size())
+        {
             text_.append(data, size);
-        else
-            overflowed_ = true;
+            return true;
+        }
+        overflowed_ = true;
+        std::string().swap(text_); // no use for it any more
         return true;
     }
 
@@ -164,8 +168,8 @@ void BridgeRoutes::answerInvoke(const httplib::Request&, httplib::Response& resp
     BoundedBody body(WebBridgeServer::maxBodyBytes);
     const bool complete =
         readBody([&body](const char* data, std::size_t size) { return body.append(data, size); });
-    // httplib answers 413 itself, after skipping the body, when the declared
-    // Content-Length is over the limit; chunked bodies are measured here.
+    // httplib skips a body whose declared Content-Length is over the limit
+    // and sets 413 itself; chunked (and compressed) bodies are measured here.
     if (body.overflowed() || response.status == statusPayloadTooLarge)
     {
         response.status = statusPayloadTooLarge;

@@ -43,6 +43,9 @@ void configure(httplib::Server& server)
 } // namespace
 
 // The httplib server with its routes and the thread running its accept loop.
+// (Constructing an httplib::Server sets SIGPIPE to ignored in the whole
+// process, so a page that goes away while we write to it cannot end the host;
+// the failed write just ends that response.)
 struct WebBridgeServer::Listener
 {
     httplib::Server server;
