@@ -94,7 +94,7 @@ void WebEditor::resized()
 
 void WebEditor::paint(juce::Graphics& g)
 {
-    g.fillAll(juce::Colour(0xff0e0f12));
+    g.fillAll(juce::Colour(0xff131418));
 }
 
 void WebEditor::timerCallback()

@@ -1,0 +1,257 @@
+// The Standalone app on a virtual display: it opens the web editor, whose
+// helper shows the page; closing the window or killing the app ends the
+// helper; without the helper beside it, the app falls back to the other
+// editor. A screenshot of the page is left for a person to look at.
+
+#include "../webview/TestProcess.h"
+#include "../webview/VirtualDisplay.h"
+
+#include <gtest/gtest.h>
+#include <juce_graphics/juce_graphics.h>
+
+#include <signal.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+// Last: Xlib's macros would clash with the names above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace
+{
+using namespace kavel::webview::testing;
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+constexpr Rgb pageBackground{19, 20, 24};
+constexpr int editorWidth = 1040, editorHeight = 660;
+
+bool gone(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    if (!std::getline(stat, text)) return true;
+    const auto close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'Z';
+}
+
+template <typename Test> bool within(std::chrono::milliseconds limit, Test test)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end)
+    {
+        if (test()) return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return test();
+}
+
+pid_t helperOf(pid_t app)
+{
+    for (pid_t child : childrenOf(app))
+        if (commandLineOf(child).find("kavel-webview") != std::string::npos) return child;
+    return -1;
+}
+
+// The app's top-level window: the mapped one whose _NET_WM_PID is the app.
+Window findAppWindow(Display* display, pid_t app)
+{
+    Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (XQueryTree(display, root, &root, &parent, &children, &count) == 0) return 0;
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+    for (unsigned int i = 0; i < count && found == 0; ++i)
+    {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display, children[i], &attributes) == 0 ||
+            attributes.map_state != IsViewable)
+            continue;
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type,
+                               &format, &items, &after, &data) == Success &&
+            data != nullptr && items == 1 && pid_t(*reinterpret_cast<unsigned long*>(data)) == app)
+            found = children[i];
+        if (data != nullptr) XFree(data);
+    }
+    if (children != nullptr) XFree(children);
+    return found;
+}
+
+bool appWindowShown(const std::string& displayName, pid_t app)
+{
+    Display* display = XOpenDisplay(displayName.c_str());
+    if (display == nullptr) return false;
+    const bool shown = findAppWindow(display, app) != 0;
+    XCloseDisplay(display);
+    return shown;
+}
+
+// Clicks the close button the window draws in its own title bar (there is no
+// window manager on the virtual display to ask).
+bool clickCloseButton(const std::string& displayName, pid_t app)
+{
+    Display* display = XOpenDisplay(displayName.c_str());
+    if (display == nullptr) return false;
+    const Window window = findAppWindow(display, app);
+    if (window != 0)
+    {
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(display, window, &attributes);
+        for (const int type : {ButtonPress, ButtonRelease})
+        {
+            XEvent event{};
+            event.xbutton.type = type;
+            event.xbutton.window = window;
+            event.xbutton.root = DefaultRootWindow(display);
+            event.xbutton.x = attributes.width - 10;
+            event.xbutton.y = 12;
+            event.xbutton.x_root = attributes.x + event.xbutton.x;
+            event.xbutton.y_root = attributes.y + event.xbutton.y;
+            event.xbutton.button = Button1;
+            event.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+            event.xbutton.same_screen = True;
+            XSendEvent(display, window, True,
+                       type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
+            XFlush(display);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+    XCloseDisplay(display);
+    return window != 0;
+}
+
+// The whole screen as a PNG file.
+bool saveScreen(const std::string& displayName, const fs::path& file)
+{
+    Display* display = XOpenDisplay(displayName.c_str());
+    if (display == nullptr) return false;
+    const Window root = DefaultRootWindow(display);
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, root, &attributes);
+    XImage* shot = XGetImage(display, root, 0, 0, unsigned(attributes.width),
+                             unsigned(attributes.height), AllPlanes, ZPixmap);
+    bool saved = false;
+    if (shot != nullptr)
+    {
+        juce::Image image(juce::Image::RGB, attributes.width, attributes.height, false);
+        for (int y = 0; y < attributes.height; ++y)
+            for (int x = 0; x < attributes.width; ++x)
+            {
+                const unsigned long p = XGetPixel(shot, x, y);
+                image.setPixelAt(x, y,
+                                 juce::Colour(juce::uint8((p >> 16) & 0xff),
+                                              juce::uint8((p >> 8) & 0xff), juce::uint8(p & 0xff)));
+            }
+        XDestroyImage(shot);
+        juce::File target(file.string());
+        target.deleteFile();
+        juce::FileOutputStream out(target);
+        saved = out.openedOk() && juce::PNGImageFormat().writeImageToStream(image, out);
+    }
+    XCloseDisplay(display);
+    return saved;
+}
+
+class StandaloneEditor : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!VirtualDisplay::xvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed";
+        std::string error;
+        ASSERT_TRUE(display.start(error)) << error;
+        home = fs::temp_directory_path() / ("kavel-standalone-" + std::to_string(getpid()));
+        fs::create_directories(home);
+    }
+    void TearDown() override
+    {
+        app.reset();
+        if (!home.empty()) fs::remove_all(home);
+    }
+
+    void startApp(const std::string& program)
+    {
+        app = std::make_unique<TestProcess>(
+            std::vector<std::string>{program},
+            std::vector<std::string>{"DISPLAY=" + display.name(), "HOME=" + home.string(),
+                                     "XDG_CONFIG_HOME=" + (home / "config").string()});
+    }
+    pid_t waitForHelper(std::chrono::milliseconds limit = 30s)
+    {
+        pid_t helper = -1;
+        within(limit, [&] { return (helper = helperOf(app->pid())) > 0; });
+        return helper;
+    }
+    // Waits until the page's background covers most of an editor-sized area.
+    bool pageShows()
+    {
+        const long enough = long(editorWidth) * editorHeight / 3;
+        return within(40s,
+                      [&]
+                      {
+                          const auto n =
+                              countScreenPixels(display.name(), pageBackground, 0, 0, 1024, 768);
+                          return n && *n > enough;
+                      });
+    }
+
+    VirtualDisplay display;
+    fs::path home;
+    std::unique_ptr<TestProcess> app;
+};
+
+TEST_F(StandaloneEditor, ShowsThePageAndEndsTheHelperWhenTheWindowCloses)
+{
+    startApp(KAVEL_STANDALONE_APP);
+    const pid_t helper = waitForHelper();
+    ASSERT_GT(helper, 0) << "the web editor started no helper";
+    ASSERT_TRUE(pageShows()) << "the page never covered the editor";
+
+    // Not blank: the wordmark's teal comes on screen beside the background.
+    EXPECT_TRUE(within(30s,
+                       [&] {
+                           return countScreenPixels(display.name(), Rgb{54, 201, 198}, 0, 0, 1024,
+                                                    768)
+                                      .value_or(0) > 50;
+                       }))
+        << "the page's wordmark never showed";
+    const fs::path shot = fs::temp_directory_path() / "kavel-standalone-web-editor.png";
+    EXPECT_TRUE(saveScreen(display.name(), shot));
+    std::cout << "screenshot: " << shot.string() << std::endl;
+
+    ASSERT_TRUE(clickCloseButton(display.name(), app->pid()));
+    EXPECT_TRUE(within(5s, [&] { return gone(helper); })) << "the helper outlived the window";
+    EXPECT_TRUE(app->waitForExit(10s).has_value());
+}
+
+TEST_F(StandaloneEditor, KillingTheAppEndsTheHelperWithinASecond)
+{
+    startApp(KAVEL_STANDALONE_APP);
+    const pid_t helper = waitForHelper();
+    ASSERT_GT(helper, 0);
+    ASSERT_EQ(kill(app->pid(), SIGKILL), 0);
+    ASSERT_TRUE(app->waitForExit(5s).has_value());
+    EXPECT_TRUE(within(1000ms, [&] { return gone(helper); }))
+        << "the helper outlived the killed app";
+}
+
+TEST_F(StandaloneEditor, FallsBackWithoutTheHelper)
+{
+    // The same app alone in a folder: the web editor's probe finds no helper.
+    const fs::path alone = home / "orvoKavel";
+    fs::copy_file(KAVEL_STANDALONE_APP, alone);
+    startApp(alone.string());
+    ASSERT_TRUE(within(20s, [&] { return appWindowShown(display.name(), app->pid()); }))
+        << "the app opened no window";
+    std::this_thread::sleep_for(2s);
+    EXPECT_EQ(helperOf(app->pid()), -1);
+    EXPECT_FALSE(app->waitForExit(0ms).has_value()) << "the app should keep running";
+}
+} // namespace
