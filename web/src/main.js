@@ -102,6 +102,7 @@ async function start() {
       const was = page.head.running;
       Object.assign(page.head, play, { at: performance.now() });
       if (was && !page.head.running) page.render();
+      if (page.animate) page.animate();
     });
     bridge.on('peaks', (levels) => {
       if (Array.isArray(levels)) page.peaks = levels;
@@ -127,15 +128,25 @@ async function start() {
     if (focused && focused.tagName === 'BUTTON') focused.blur();
   });
 
+  // Frames are asked for only while the playhead moves, so that an idle
+  // editor costs (almost) nothing.
+  let animating = false;
   const frame = (now) => {
-    if (page.head.running) {
-      drawing.drawGrid(now);
-      drawing.drawTime(now);
-      drawLayerHeads(now);
+    if (!page.head.running) {
+      animating = false;
+      return;
     }
+    drawing.drawGrid(now);
+    drawing.drawTime(now);
+    drawLayerHeads(now);
     requestAnimationFrame(frame);
   };
-  requestAnimationFrame(frame);
+  page.animate = () => {
+    if (animating || !page.head.running) return;
+    animating = true;
+    requestAnimationFrame(frame);
+  };
+  page.animate();
   document.body.dataset.started = bridge ? 'plugin' : 'browser';
 }
 
