@@ -82,6 +82,7 @@ std::optional<GtkWebKitApi> loadGtkWebKitApi(std::string& error)
     KAVEL_BIND(fromGtk, gtk_window_resize);
     KAVEL_BIND(fromGtk, gtk_plug_new);
     KAVEL_BIND(fromGtk, gtk_plug_get_id);
+    KAVEL_BIND(fromGtk, gtk_plug_get_embedded);
     KAVEL_BIND(fromGtk, gtk_container_add);
     KAVEL_BIND(fromGtk, gtk_widget_show_all);
     KAVEL_BIND(fromGtk, gtk_main);

@@ -68,6 +68,7 @@ struct GtkWebKitApi
     void (*gtk_window_resize)(GtkWidget* window, int width, int height);
     GtkWidget* (*gtk_plug_new)(XWindowId socketId);
     XWindowId (*gtk_plug_get_id)(GtkWidget* plug);
+    GBoolean (*gtk_plug_get_embedded)(GtkWidget* plug);
     void (*gtk_container_add)(GtkWidget* container, GtkWidget* child);
     void (*gtk_widget_show_all)(GtkWidget* widget);
     void (*gtk_main)();

@@ -63,6 +63,13 @@ public:
         api.gdk_x11_display_error_trap_push(api.gdk_display_get_default());
 
         createToplevel(placement);
+        if (placement.kind == HelperPlacement::Kind::socket && !api.gtk_plug_get_embedded(toplevel))
+        {
+            // GTK makes a free plug that nobody would ever see.
+            std::fprintf(stderr, "kavel-webview: no X window %lu to embed into\n",
+                         placement.socketId);
+            return 1;
+        }
         createView();
         api.gtk_widget_show_all(toplevel);
         if (placement.kind == HelperPlacement::Kind::plug)

@@ -15,7 +15,7 @@ namespace kavel::webview
 void holdEndingSignals();
 
 // Returns the exit status: 0 after an orderly end, 1 when the display cannot
-// be opened or the web content process died.
+// be opened, the socket window does not exist or the web content process died.
 int runWebViewHelper(const GtkWebKitApi& api, const HelperPlacement& placement);
 
 } // namespace kavel::webview

@@ -205,6 +205,16 @@ TEST_F(HelperOnDisplayTest, EndsAtOnceWhenItsParentDiedBeforeItStarted)
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
 }
 
+TEST_F(HelperOnDisplayTest, EndsWhenTheSocketWindowIsGone)
+{
+    EmbeddingHost host(display.name(), 100, 100);
+    ASSERT_TRUE(host.open());
+    host.destroyWindow();
+    ASSERT_TRUE(helper.start(helperPath, {"--socket", std::to_string(host.id())}));
+    EXPECT_TRUE(helperEndsWithin(endTimeout)) << "a plug for a missing window stays unseen";
+    EXPECT_EQ(helper.exitStatus(), 1);
+}
+
 TEST_F(HelperOnDisplayTest, KeepsThePageUrlOffEveryCommandLine)
 {
     const std::string token = "sEcReT-0123456789abcdef";
