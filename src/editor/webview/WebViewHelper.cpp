@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 #include <unistd.h>
+#include <utility>
 
 namespace kavel::webview
 {
@@ -132,12 +133,13 @@ private:
     {
         if (const auto* load = std::get_if<LoadUrlCommand>(&command))
         {
-            allowedOrigin = originOf(load->url.c_str());
-            if (allowedOrigin.empty())
+            std::string origin = originOf(load->url.c_str());
+            if (origin.empty())
             {
                 std::fprintf(stderr, "kavel-webview: ignored a URL without an origin\n");
                 return;
             }
+            allowedOrigin = std::move(origin);
             reportNextLoad = true;
             lastLoadFailed = false;
             api.webkit_web_view_load_uri(view, load->url.c_str());

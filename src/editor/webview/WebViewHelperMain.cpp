@@ -55,8 +55,11 @@ int main(int argc, char** argv)
     // Replies to a parent that stopped reading are simply lost.
     std::signal(SIGPIPE, SIG_IGN);
 
-    const auto placement = parseHelperCommandLine(argc, argv);
-    if (!placement)
+    // "--probe": only whether the web view libraries load here. The editor
+    // asks this of the helper so that GTK is never loaded into the host.
+    const bool probe = argc == 2 && std::string_view(argv[1]) == "--probe";
+    const auto placement = probe ? std::nullopt : parseHelperCommandLine(argc, argv);
+    if (!placement && !probe)
     {
         std::fprintf(stderr, "%.*s\n", static_cast<int>(helperUsage.size()), helperUsage.data());
         return usageExitStatus;
@@ -69,6 +72,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "kavel-webview: %s\n", error.c_str());
         return 2;
     }
+    if (probe) return 0;
 
     prepareWebKitEnvironment();
     return runWebViewHelper(*api, *placement);

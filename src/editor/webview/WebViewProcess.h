@@ -41,7 +41,9 @@ public:
 
     // Writes "url ...\n"; a URL with a line break is not sent.
     void loadUrl(const std::string& url);
-    // Writes "size w h\n" (each extent 1..16384).
+    // Writes "size w h\n" (each extent 1..16384): the helper resizes its
+    // window or plug. An XEmbed host sizes the plug itself, and has the last
+    // word there.
     void resize(int width, int height);
 
     // Reads the helper's stdout lines until one that starts with `prefix`
