@@ -1,11 +1,9 @@
 #include "editor/WebEditor.h"
 
 #include "editor/WebResources.h"
+#include "editor/WebViewProbe.h"
 #include "plugin/KavelProcessor.h"
 #include "user/Settings.h"
-
-#include <dlfcn.h>
-#include <unistd.h>
 
 namespace
 {
@@ -18,25 +16,11 @@ WebBridge::Platform editorPlatform(std::function<void(float)> resize)
     return platform;
 }
 
-bool libraryOpens(const char* name)
-{
-    void* handle = dlopen(name, RTLD_LAZY | RTLD_LOCAL);
-    if (handle == nullptr) return false;
-    dlclose(handle);
-    return true;
-}
 } // namespace
 
 bool WebEditor::available()
 {
-    static const bool found = []
-    {
-        const std::string helper = kavel::WebViewProcess::helperBesideThisModule();
-        if (helper.empty() || access(helper.c_str(), X_OK) != 0) return false;
-        for (const char* webkit : {"libwebkit2gtk-4.1.so.0", "libwebkit2gtk-4.0.so.37"})
-            if (libraryOpens(webkit) && libraryOpens("libgtk-3.so.0")) return true;
-        return false;
-    }();
+    static const bool found = webViewHelperWorks(kavel::WebViewProcess::helperBesideThisModule());
     return found;
 }
 

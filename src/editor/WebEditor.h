@@ -29,9 +29,9 @@ public:
     // The helper process showing the page (for tests).
     const kavel::WebViewProcess& viewProcess() const { return view; }
 
-    // Whether the web editor can run here: the web view libraries open (by
-    // their versioned names, as a desktop without development packages has
-    // them) and the helper sits beside this module. Probed once per process.
+    // Whether the web editor can run here: the helper sits beside this module
+    // and the web view libraries open in it (by their versioned names, as a
+    // desktop without development packages has them). Asked once per process.
     static bool available();
 
 private:
