@@ -49,6 +49,10 @@ std::optional<HelperPlacement> parseHelperCommandLine(int argc, const char* cons
     {
         return HelperPlacement{HelperPlacement::Kind::plug, 0, 0, 0};
     }
+    else if (option == "--probe" && argc == 2)
+    {
+        return HelperPlacement{HelperPlacement::Kind::probe, 0, 0, 0};
+    }
     else if (option == "--window" && argc == 4)
     {
         const auto width = parseExtent(argv[2]);

@@ -12,7 +12,7 @@ namespace kavel::webview
 {
 
 inline constexpr std::string_view helperUsage =
-    "usage: kavel-webview --socket <X window id> | --plug | --window <width> <height>";
+    "usage: kavel-webview --socket <X window id> | --plug | --window <width> <height> | --probe";
 
 // The exit status for a command line that does not parse (EX_USAGE).
 inline constexpr int usageExitStatus = 64;
@@ -24,6 +24,7 @@ struct HelperPlacement
         socket, // a plug inside the XEmbed host window `socketId`
         plug,   // a free plug whose id is printed for a host to embed
         window, // a top-level window of `width` x `height`
+        probe,  // no view: exit 0 if GTK and WebKitGTK load here, 2 if not
     };
     Kind kind = Kind::window;
     XWindowId socketId = 0;

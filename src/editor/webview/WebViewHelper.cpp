@@ -97,6 +97,7 @@ private:
             toplevel = api.gtk_plug_new(0);
             break;
         case HelperPlacement::Kind::window:
+        case HelperPlacement::Kind::probe: // never gets here
             toplevel = api.gtk_window_new(gtkWindowToplevel);
             api.gtk_window_set_title(toplevel, "orvoKavel");
             api.gtk_window_set_default_size(toplevel, placement.width, placement.height);

@@ -55,11 +55,8 @@ int main(int argc, char** argv)
     // Replies to a parent that stopped reading are simply lost.
     std::signal(SIGPIPE, SIG_IGN);
 
-    // "--probe": only whether the web view libraries load here. The editor
-    // asks this of the helper so that GTK is never loaded into the host.
-    const bool probe = argc == 2 && std::string_view(argv[1]) == "--probe";
-    const auto placement = probe ? std::nullopt : parseHelperCommandLine(argc, argv);
-    if (!placement && !probe)
+    const auto placement = parseHelperCommandLine(argc, argv);
+    if (!placement)
     {
         std::fprintf(stderr, "%.*s\n", static_cast<int>(helperUsage.size()), helperUsage.data());
         return usageExitStatus;
@@ -72,7 +69,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "kavel-webview: %s\n", error.c_str());
         return 2;
     }
-    if (probe) return 0;
+    // "--probe": the editor asks, in a short-lived child, whether it can
+    // show its page here at all, so that GTK is never loaded into the host.
+    if (placement->kind == HelperPlacement::Kind::probe) return 0;
 
     prepareWebKitEnvironment();
     return runWebViewHelper(*api, *placement);

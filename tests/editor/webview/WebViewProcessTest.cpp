@@ -8,6 +8,7 @@
 #include <climits>
 #include <csignal>
 #include <cstdlib>
+#include <ostream>
 #include <thread>
 
 namespace kavel
@@ -50,29 +51,46 @@ TEST(WebViewProcessTest, FindsTheHelperBesideTheProgramThatContainsIt)
     EXPECT_EQ(WebViewProcess::helperBesideThisModule(), expected);
 }
 
-class BadCommandLineTest : public ::testing::TestWithParam<std::vector<std::string>>
+// Command lines that end the helper at once, without a display.
+struct CommandLineCase
+{
+    std::vector<std::string> args;
+    int exitStatus;
+
+    friend std::ostream& operator<<(std::ostream& out, const CommandLineCase& c)
+    {
+        for (const auto& arg : c.args)
+            out << arg << ' ';
+        return out << "-> " << c.exitStatus;
+    }
+};
+
+class CommandLineTest : public ::testing::TestWithParam<CommandLineCase>
 {
 };
 
-TEST_P(BadCommandLineTest, EndsWithTheUsageStatus)
+TEST_P(CommandLineTest, EndsWithItsStatus)
 {
     WebViewProcess process;
-    ASSERT_TRUE(process.start(helperPath, GetParam()));
+    ASSERT_TRUE(process.start(helperPath, GetParam().args));
     ASSERT_TRUE(endsWithin(process, 10s));
-    EXPECT_EQ(process.exitStatus(), 64);
+    EXPECT_EQ(process.exitStatus(), GetParam().exitStatus);
 }
 
+constexpr int usage = 64;
+
 INSTANTIATE_TEST_SUITE_P(
-    Arguments, BadCommandLineTest,
-    ::testing::Values(std::vector<std::string>{}, std::vector<std::string>{"--url"},
-                      std::vector<std::string>{"--socket"},
-                      std::vector<std::string>{"--socket", "0"},
-                      std::vector<std::string>{"--socket", "12ab"},
-                      std::vector<std::string>{"--plug", "extra"},
-                      std::vector<std::string>{"--window", "400"},
-                      std::vector<std::string>{"--window", "0", "300"},
-                      std::vector<std::string>{"--window", "400", "20000"},
-                      std::vector<std::string>{"--window", "400", "300", "http://127.0.0.1/"}));
+    Arguments, CommandLineTest,
+    ::testing::Values(
+        // GTK and WebKitGTK are installed wherever these tests run.
+        CommandLineCase{{"--probe"}, 0}, CommandLineCase{{"--probe", "extra"}, usage},
+        CommandLineCase{{}, usage}, CommandLineCase{{"--url"}, usage},
+        CommandLineCase{{"--socket"}, usage}, CommandLineCase{{"--socket", "0"}, usage},
+        CommandLineCase{{"--socket", "12ab"}, usage}, CommandLineCase{{"--plug", "extra"}, usage},
+        CommandLineCase{{"--window", "400"}, usage},
+        CommandLineCase{{"--window", "0", "300"}, usage},
+        CommandLineCase{{"--window", "400", "20000"}, usage},
+        CommandLineCase{{"--window", "400", "300", "http://127.0.0.1/"}, usage}));
 
 TEST(WebViewProcessTest, WritingToAHelperThatEndedRaisesNoSigpipe)
 {
