@@ -492,17 +492,19 @@
     const parts = splitLayers(slotText);
     if (parts.length >= MAX_LAYERS) return null;
     const length = layerText(slotText, shown).split("|")[0];
+    const origins = parts.map((_, i) => i).concat(-1);
     parts.push(length + "|");
-    return { text: parts.join(";"), shown: parts.length - 1 };
+    return { text: parts.join(";"), shown: parts.length - 1, origins };
   }
   function removeLayer(slotText, index, shown) {
     const parts = splitLayers(slotText);
     if (parts.length < 2 || index < 0 || index >= parts.length) return null;
     parts.splice(index, 1);
+    const origins = parts.map((_, i) => i < index ? i : i + 1);
     let next = shown;
     if (index === shown) next = Math.max(0, index - 1);
     else if (shown > index) next = shown - 1;
-    return { text: parts.join(";"), shown: next };
+    return { text: parts.join(";"), shown: next, origins };
   }
   function moveLayer(slotText, from, to, shown) {
     const parts = splitLayers(slotText);
@@ -511,7 +513,15 @@
     const order = parts.map((_, i) => i);
     const [moved] = order.splice(from, 1);
     order.splice(to, 0, moved);
-    return { text: order.map((i) => parts[i]).join(";"), shown: order.indexOf(shown) };
+    return { text: order.map((i) => parts[i]).join(";"), shown: order.indexOf(shown), origins: order };
+  }
+  function duplicateLayer(slotText, index) {
+    const parts = splitLayers(slotText);
+    if (parts.length >= MAX_LAYERS || index < 0 || index >= parts.length) return null;
+    const origins = parts.map((_, i) => i);
+    origins.splice(index + 1, 0, -1);
+    parts.splice(index + 1, 0, parts[index]);
+    return { text: parts.join(";"), shown: index + 1, origins };
   }
 
   // web/src/browse.js
@@ -770,6 +780,208 @@
     button.classList.add("pressed");
     setTimeout(() => button.classList.remove("pressed"), 340);
   }
+  function pressOnActivate(button) {
+    button.addEventListener("pointerdown", (event) => {
+      if (event.button === 0) press(button);
+    });
+    button.addEventListener("click", (event) => {
+      if (event.detail === 0) press(button);
+    });
+  }
+
+  // web/src/raised.js
+  var BOXES = "button:not(.flat), .slot-number";
+  function parseColour(text) {
+    const parts = String(text).match(/[\d.]+/g);
+    if (!/^rgba?\(/.test(text) || !parts || parts.length < 3) return null;
+    return [+parts[0], +parts[1], +parts[2], parts.length > 3 ? +parts[3] : 1];
+  }
+  function sideColour([r, g, b, a]) {
+    const half = (c) => Math.round(c / 2);
+    return a < 1 ? `rgba(${half(r)}, ${half(g)}, ${half(b)}, ${a})` : `rgb(${half(r)}, ${half(g)}, ${half(b)})`;
+  }
+  function measureFrame(stage) {
+    const width = stage.offsetWidth;
+    const height = stage.offsetHeight;
+    const scale = stage.getBoundingClientRect().width / width || 1;
+    const ratio = window.devicePixelRatio || 1;
+    return {
+      stage,
+      width,
+      height,
+      half: Math.hypot(width, height) / 2,
+      step: ratio > 1.5 ? 2 : 1,
+      pixel: 1 / (ratio * scale)
+    };
+  }
+  function layoutPlace(box, stage) {
+    let x = 0;
+    let y = 0;
+    let element = box;
+    while (element && element !== stage) {
+      x += element.offsetLeft;
+      y += element.offsetTop;
+      element = element.offsetParent;
+    }
+    return element === stage ? { x, y } : null;
+  }
+  function sideOf(box, frame) {
+    const place = layoutPlace(box, frame.stage);
+    if (!place || !box.offsetWidth || !box.offsetHeight) return null;
+    let dx = frame.width / 2 - (place.x + box.offsetWidth / 2);
+    let dy = frame.height / 2 - (place.y + box.offsetHeight / 2);
+    const distance = Math.hypot(dx, dy);
+    if (distance < 0.5) {
+      dx = 0;
+      dy = 1;
+    } else {
+      dx /= distance;
+      dy /= distance;
+    }
+    const depth = Math.round((2 + 4 * Math.min(1, distance / frame.half)) * frame.step);
+    const offsets = [];
+    let last = "";
+    for (let k = 1; k <= depth; k++) {
+      const x = Math.round(k * dx);
+      const y = Math.round(k * dy);
+      if (`${x},${y}` === last) continue;
+      last = `${x},${y}`;
+      offsets.push([x * frame.pixel, y * frame.pixel]);
+    }
+    return offsets;
+  }
+  var px = (value) => `${Number(value.toFixed(3))}px`;
+  function shadowList(offsets, colourOf) {
+    return offsets.map(([x, y], k) => `${px(x)} ${px(y)} 0 0 ${colourOf(k)}`).join(", ");
+  }
+  function setStyle(box, name, value) {
+    if (box.style.getPropertyValue(name) !== value) box.style.setProperty(name, value);
+  }
+  function flatten(box) {
+    if (!box.classList.contains("raised")) return;
+    box.classList.remove("raised");
+    for (const name of ["--side", "--sink-x", "--sink-y"]) box.style.removeProperty(name);
+  }
+  function raise(box, frame) {
+    const fill = parseColour(getComputedStyle(box).backgroundColor);
+    const offsets = fill && fill[3] > 0 ? sideOf(box, frame) : null;
+    if (!offsets || !offsets.length) {
+      flatten(box);
+      return;
+    }
+    const colour = sideColour(fill);
+    const [sinkX, sinkY] = offsets[offsets.length - 1];
+    setStyle(box, "--side", shadowList(offsets, () => colour));
+    setStyle(box, "--sink-x", px(sinkX));
+    setStyle(box, "--sink-y", px(sinkY));
+    box.classList.add("raised");
+  }
+  function installRaised(stage) {
+    const calm = window.matchMedia("(prefers-reduced-motion: reduce)");
+    let queued = false;
+    function matters({ type, target, attributeName, oldValue }) {
+      if (type !== "attributes") return true;
+      if (oldValue === target.getAttribute(attributeName)) return false;
+      return attributeName !== "style" || target === stage || target.matches(BOXES) || !!target.querySelector(BOXES);
+    }
+    const observer = new MutationObserver((records) => {
+      if (records.some(matters)) queue();
+    });
+    function apply() {
+      queued = false;
+      if (calm.matches) return;
+      const frame = measureFrame(stage);
+      for (const box of stage.querySelectorAll(BOXES)) raise(box, frame);
+      observer.takeRecords();
+    }
+    function queue() {
+      if (queued) return;
+      queued = true;
+      requestAnimationFrame(apply);
+    }
+    function follow() {
+      observer.disconnect();
+      if (calm.matches) {
+        stage.querySelectorAll(".raised").forEach(flatten);
+        return;
+      }
+      observer.observe(stage, {
+        subtree: true,
+        childList: true,
+        characterData: true,
+        attributes: true,
+        attributeOldValue: true,
+        attributeFilter: ["class", "style", "hidden", "disabled"]
+      });
+      queue();
+    }
+    calm.addEventListener("change", follow);
+    window.addEventListener("resize", () => {
+      if (!calm.matches) queue();
+    });
+    follow();
+  }
+
+  // web/src/picks.js
+  var PICK_MS = 220;
+  function sideFrames(offsets, from, to, rising) {
+    const count = offsets.length;
+    const frames = [];
+    for (let f = 0; f <= count; f++) {
+      const turned = (k) => rising ? k >= count - f : k < f;
+      frames.push(shadowList(offsets, (k) => turned(k) ? to : from));
+    }
+    return frames;
+  }
+  function animate(box, { cover, anchor, sides }) {
+    const steps = Math.max(1, sides ? sides.length - 1 : 1);
+    const keyframes = [];
+    for (let f = 0; f <= steps; f++) {
+      const frame = {
+        backgroundImage: `linear-gradient(${cover}, ${cover})`,
+        backgroundRepeat: "no-repeat",
+        backgroundPosition: anchor,
+        backgroundSize: `100% ${100 * (1 - f / steps)}%`
+      };
+      if (sides) frame.boxShadow = sides[f];
+      keyframes.push(frame);
+    }
+    for (const running of box.getAnimations()) if (running.id === "pick") running.cancel();
+    box.animate(keyframes, { id: "pick", duration: PICK_MS, easing: "ease-out" });
+  }
+  function createPicks(stage) {
+    let lastTexts = null;
+    let lastLit = -1;
+    return function picked(boxes, texts, lit) {
+      const same = !!lastTexts && lastTexts.length === texts.length && texts.every((t, i) => t === lastTexts[i]);
+      const was = lastLit;
+      lastTexts = texts.slice();
+      lastLit = lit;
+      if (!same || was === lit || !boxes[lit] || !boxes[was] || reducedMotion()) return;
+      const into = boxes[lit];
+      const out = boxes[was];
+      const litFill = getComputedStyle(into).backgroundColor;
+      const plainFill = getComputedStyle(out).backgroundColor;
+      const litParts = parseColour(litFill);
+      const plainParts = parseColour(plainFill);
+      if (!litParts || !plainParts) return;
+      const litSide = sideColour(litParts);
+      const plainSide = sideColour(plainParts);
+      const frame = measureFrame(stage);
+      const intoSide = sideOf(into, frame);
+      const outSide = sideOf(out, frame);
+      animate(into, {
+        cover: plainFill,
+        anchor: "bottom",
+        sides: intoSide && intoSide.length ? sideFrames(intoSide, plainSide, litSide, true) : null
+      });
+      animate(out, {
+        cover: litFill,
+        anchor: "top",
+        sides: outSide && outSide.length ? sideFrames(outSide, litSide, plainSide, false) : null
+      });
+    };
+  }
 
   // web/src/header.js
   var PREVIEW_TIP = "Preview: while the host is stopped, play a drum loop through the pattern. The host playing turns it off";
@@ -800,7 +1012,12 @@
     const redo = document.getElementById("redo");
     undo.addEventListener("click", () => backend.undo());
     redo.addEventListener("click", () => backend.redo());
+    for (const id of ["previewButton", "chainButton", "undo", "redo", "settingsButton"]) {
+      pressOnActivate(document.getElementById(id));
+    }
     const header = document.getElementById("header");
+    const picked = createPicks(document.getElementById("stage"));
+    const numbers = buttons.map((_, i) => String(i + 1));
     let previewShown = null;
     page.renderers.push(() => {
       const { S } = page;
@@ -810,6 +1027,7 @@
         button.setAttribute("aria-pressed", String(i === S.slot));
         button.title = `Pattern ${i + 1}: ${page.browser.slotName(S.slots[i])}`;
       });
+      picked(buttons.map((b) => b.firstChild), numbers, S.slot);
       preview.classList.toggle("lit", !!S.preview);
       preview.setAttribute("aria-pressed", String(!!S.preview));
       const word = S.preview ? "Playing" : "Preview";
@@ -825,6 +1043,45 @@
     });
   }
 
+  // web/src/layerPreset.js
+  var NOTE = "It shows in that category in the presets, in every project, ready to load into any layer. Saving over a name replaces it.";
+  function saveLayerPreset(page, index) {
+    const { library } = page;
+    const text = canonical(layerText(page.slotText(), index));
+    const savedName = library.findPatternName(text);
+    const offered = savedName && library.categoryOf(savedName, text) || MY_PATTERNS;
+    page.prompt.open({
+      title: `Save layer ${index + 1}`,
+      note: NOTE,
+      name: savedName || `My pattern ${library.patterns().length + 1}`,
+      categories: [.../* @__PURE__ */ new Set([offered, MY_PATTERNS, ...page.catalogue.categories])],
+      category: offered,
+      onSave(name, category) {
+        library.savePattern(name, text, category);
+        page.category = category;
+        page.render();
+      }
+    });
+  }
+
+  // web/src/layerMenu.js
+  function layerMenuItems(page, index, change) {
+    const count = layerCount(page.slotText());
+    const move = (to) => () => change(moveLayer(page.slotText(), index, to, page.shownLayer()));
+    return [
+      { label: "Move left", disabled: index === 0, action: move(index - 1) },
+      { label: "Move right", disabled: index === count - 1, action: move(index + 1) },
+      { label: "Duplicate", disabled: count >= MAX_LAYERS, action: () => change(duplicateLayer(page.slotText(), index)) },
+      { separator: true },
+      { label: "Save as preset\u2026", action: () => saveLayerPreset(page, index) },
+      {
+        label: "Delete layer",
+        disabled: count < 2,
+        action: () => change(removeLayer(page.slotText(), index, page.shownLayer()))
+      }
+    ];
+  }
+
   // web/src/playhead.js
   var CATCH_UP_LIMIT_MS = 250;
   function createHead() {
@@ -836,8 +1093,8 @@
   function layerPosition(head, k, beats, now) {
     if (!head.running || !(beats > 0)) return null;
     const elapsed = head.pretend ? now + head.offset : Math.min(CATCH_UP_LIMIT_MS, Math.max(0, now - head.at));
-    const start2 = head.layers && typeof head.layers[k] === "number" ? head.layers[k] : head.pos;
-    const position = start2 + elapsed / 6e4 * head.bpm;
+    const start3 = head.layers && typeof head.layers[k] === "number" ? head.layers[k] : head.pos;
+    const position = start3 + elapsed / 6e4 * head.bpm;
     const cycles = head.cycles && typeof head.cycles[k] === "number" ? head.cycles[k] : 0;
     return { beat: (position % beats + beats) % beats, pass: cycles + Math.floor(position / beats) };
   }
@@ -855,10 +1112,164 @@
     return levels;
   }
 
-  // web/src/patternRow.js
+  // web/src/tabMotion.js
+  var SLIDE_MS = 260;
+  var GROW_MS = 200;
+  var GROW_DELAY_MS = 70;
+  var LEAVE_MS = 200;
+  var LOOK = ["backgroundColor", "color", "boxShadow", "font", "padding"];
+  function captureRow(entries) {
+    const before = /* @__PURE__ */ new Map();
+    for (const { key, element } of entries) {
+      const style = getComputedStyle(element);
+      const look = Object.fromEntries(LOOK.map((name) => [name, style[name]]));
+      look.width = `${element.offsetWidth}px`;
+      look.height = `${element.offsetHeight}px`;
+      before.set(key, { element, rect: element.getBoundingClientRect(), look });
+    }
+    return before;
+  }
+  function stop(element) {
+    for (const running of element.getAnimations()) if (running.id === "tab-motion") running.cancel();
+  }
+  function start(element, keyframes, options) {
+    return element.animate(keyframes, { id: "tab-motion", ...options });
+  }
+  function leave(row, rowRect, scale, { element, rect, look }) {
+    element.className = "tab-ghost flat";
+    element.setAttribute("aria-hidden", "true");
+    element.inert = true;
+    element.removeAttribute("title");
+    element.style.transform = "";
+    Object.assign(element.style, look, {
+      left: `${(rect.left - rowRect.left) / scale}px`,
+      top: `${(rect.top - rowRect.top) / scale}px`
+    });
+    row.append(element);
+    const fading = element.animate(
+      [{ transform: "none", opacity: 1 }, { transform: "scale(0.5)", opacity: 0 }],
+      { duration: LEAVE_MS, easing: "ease-in", fill: "forwards" }
+    );
+    fading.finished.catch(() => {
+    }).then(() => element.remove());
+  }
+  function playRow(row, before, entries, scale) {
+    if (reducedMotion()) return;
+    const rowRect = row.getBoundingClientRect();
+    const kept = /* @__PURE__ */ new Set();
+    for (const { element } of entries) stop(element);
+    for (const { key, element } of entries) {
+      const old = before.get(key);
+      if (!old) {
+        start(
+          element,
+          [{ transform: "scale(0.4)", opacity: 0 }, { transform: "none", opacity: 1 }],
+          { duration: GROW_MS, delay: GROW_DELAY_MS, easing: "ease-out", fill: "backwards" }
+        );
+        continue;
+      }
+      kept.add(key);
+      const now = element.getBoundingClientRect();
+      const dx = (old.rect.left - now.left) / scale;
+      const dy = (old.rect.top - now.top) / scale;
+      if (Math.abs(dx) < 0.5 && Math.abs(dy) < 0.5) continue;
+      start(
+        element,
+        [{ transform: `translate(${dx}px, ${dy}px)` }, { transform: "none" }],
+        { duration: SLIDE_MS, easing: "cubic-bezier(0.2, 0.8, 0.2, 1)" }
+      );
+    }
+    for (const [key, old] of before) {
+      if (!kept.has(key) && !old.element.isConnected) leave(row, rowRect, scale, old);
+    }
+  }
+
+  // web/src/tabDrag.js
+  var THRESHOLD_PX = 5;
+  var GAP_PX = 2;
+  function installTabDrag(row, { selector, tabs, scale, drop }) {
+    let drag = null;
+    let swallowClick = false;
+    function begin() {
+      const s = scale();
+      const rects = drag.list.map((tab) => tab.getBoundingClientRect());
+      drag.mids = rects.map((r) => (r.left + r.width / 2) / s);
+      drag.shift = rects[drag.from].width / s + GAP_PX;
+      drag.moving = true;
+      row.classList.add("dragging");
+      drag.tab.classList.add("dragged");
+    }
+    function follow(dx) {
+      const { list, from, mids, shift, tab } = drag;
+      const travel = dx / scale();
+      tab.style.transform = `translateX(${travel}px)`;
+      const middle = mids[from] + travel;
+      const to = mids.filter((mid, j) => j !== from && mid < middle).length;
+      drag.to = to;
+      list.forEach((other, j) => {
+        if (j === from) return;
+        let aside = 0;
+        if (from < j && j <= to) aside = -shift;
+        else if (to <= j && j < from) aside = shift;
+        other.style.transform = aside ? `translateX(${aside}px)` : "";
+      });
+    }
+    function end(landed, byRelease) {
+      const ended = drag;
+      drag = null;
+      if (!ended || !ended.moving) return;
+      row.classList.remove("dragging");
+      ended.tab.classList.remove("dragged");
+      if (byRelease) {
+        swallowClick = true;
+        setTimeout(() => {
+          swallowClick = false;
+        });
+      }
+      drop(ended.from, landed ? ended.to : ended.from);
+    }
+    row.addEventListener("pointerdown", (event) => {
+      if (event.button !== 0 || !event.isPrimary || drag) return;
+      const tab = event.target.closest(selector);
+      const list = tabs();
+      const from = list.indexOf(tab);
+      if (from < 0) return;
+      drag = { id: event.pointerId, x: event.clientX, list, from, to: from, tab, moving: false };
+      tab.setPointerCapture(event.pointerId);
+    });
+    row.addEventListener("pointermove", (event) => {
+      if (!drag || event.pointerId !== drag.id) return;
+      if (event.buttons === 0) {
+        end(true, false);
+        return;
+      }
+      const dx = event.clientX - drag.x;
+      if (!drag.moving) {
+        if (Math.abs(dx) < THRESHOLD_PX) return;
+        begin();
+      }
+      follow(dx);
+    });
+    row.addEventListener("pointerup", (event) => {
+      if (drag && event.pointerId === drag.id) end(true, true);
+    });
+    row.addEventListener("lostpointercapture", (event) => {
+      if (drag && event.pointerId === drag.id) end(true, false);
+    });
+    row.addEventListener("pointercancel", (event) => {
+      if (drag && event.pointerId === drag.id) end(false, false);
+    });
+    window.addEventListener("blur", () => end(true, false));
+    window.addEventListener("click", (event) => {
+      if (!swallowClick) return;
+      swallowClick = false;
+      event.preventDefault();
+      event.stopImmediatePropagation();
+    }, true);
+  }
+
+  // web/src/layerTabs.js
   var LAYER_HINT = "Drag to move it, right-click for more; [ and ] go between layers";
-  var BAND = ["Full", "Highs", "Lows"];
-  var RESAMPLE = ["Clean", "Vintage", "Warm"];
   var ADD_TIP = "Add a layer: another pattern playing at the same time, on this one's output";
   function describeBlocks(blocks, modes) {
     const seen = [];
@@ -880,22 +1291,30 @@
     const plays = n === 1 ? "(plays the input)" : `(plays layer ${n - 1}'s output)`;
     return `Layer ${n} ${plays}: ${describeBlocks(blocks, modes)}. ${LAYER_HINT}`;
   }
-  function buildPatternRow(page, blockColour) {
+  function buildLayerTabs(page, blockColour) {
     const modes = Object.fromEntries(page.catalogue.modes.map((m) => [m.id, m]));
-    const layersRow = document.getElementById("layers");
-    const caption = document.getElementById("patternCaption");
-    const name = document.getElementById("patternNameText");
-    const length = document.getElementById("length");
-    const knobs = {
-      mix: document.querySelector("#mix .knob-value"),
-      smooth: document.querySelector("#smooth .knob-value"),
-      band: document.querySelector("#band .knob-value"),
-      resample: document.querySelector("#resample .knob-value")
-    };
-    document.getElementById("prev").addEventListener("click", () => page.stepPattern(-1));
-    document.getElementById("next").addEventListener("click", () => page.stepPattern(1));
+    const row = document.getElementById("layers");
+    const picked = createPicks(document.getElementById("stage"));
     const tabs = [];
     let tabsKey = "";
+    let pending = null;
+    function rowEntries(origins) {
+      const entries = tabs.map(({ button }, i) => {
+        const origin = origins ? origins[i] : i;
+        return { key: origin >= 0 ? `layer:${origin}` : `new:${i}`, element: button };
+      });
+      for (const extra of row.querySelectorAll(".layer-remove, .layer-add")) {
+        entries.push({ key: extra.classList.contains("layer-add") ? "add" : "remove", element: extra });
+      }
+      return entries;
+    }
+    function change(result) {
+      if (!result) return;
+      pending = { before: captureRow(rowEntries()), origins: result.origins };
+      for (const { button } of tabs) button.style.transform = "";
+      if (result.text === page.slotText() && result.shown === page.shownLayer()) page.render();
+      else page.replaceSlot(result.text, result.shown);
+    }
     function tab(label, title, className, action) {
       const button = document.createElement("button");
       button.className = className;
@@ -904,8 +1323,8 @@
       button.addEventListener("click", action);
       return button;
     }
-    function rebuildTabs(parts, shown) {
-      layersRow.textContent = "";
+    function rebuild(parts, shown) {
+      row.querySelectorAll(".layer-tab, .layer-remove, .layer-add").forEach((element) => element.remove());
       tabs.length = 0;
       parts.forEach((text, i) => {
         const button = document.createElement("button");
@@ -922,30 +1341,53 @@
         holder.append(map.canvas, line);
         button.append(number, holder);
         button.addEventListener("click", () => page.showLayer(i));
-        layersRow.append(button);
+        row.append(button);
         tabs.push({ button, map, line });
       });
       if (parts.length >= 2) {
-        layersRow.append(tab("\xD7", `Remove layer ${shown + 1}`, "layer-remove", () => {
-          const result = removeLayer(page.slotText(), page.shownLayer(), page.shownLayer());
-          if (result) page.replaceSlot(result.text, result.shown);
-        }));
+        row.append(tab(
+          "\xD7",
+          `Remove layer ${shown + 1}`,
+          "layer-remove",
+          () => change(removeLayer(page.slotText(), page.shownLayer(), page.shownLayer()))
+        ));
       }
       if (parts.length < MAX_LAYERS) {
-        layersRow.append(tab("+", ADD_TIP, "layer-add", () => {
-          const result = addLayer(page.slotText(), page.shownLayer());
-          if (result) page.replaceSlot(result.text, result.shown);
-        }));
+        row.append(tab("+", ADD_TIP, "layer-add", () => change(addLayer(page.slotText(), page.shownLayer()))));
       }
     }
-    page.renderers.push(() => {
-      const { S } = page;
+    page.changeLayers = change;
+    installTabDrag(row, {
+      selector: ".layer-tab",
+      tabs: () => tabs.map((t) => t.button),
+      scale: () => page.scale || 1,
+      drop(from, to) {
+        if (from === to) {
+          const origins = tabs.map((_, i) => i);
+          change({ text: page.slotText(), shown: page.shownLayer(), origins });
+        } else {
+          change(moveLayer(page.slotText(), from, to, page.shownLayer()));
+        }
+      }
+    });
+    row.addEventListener("contextmenu", (event) => {
+      const index = tabs.findIndex((t) => t.button.contains(event.target));
+      if (index < 0) return;
+      event.preventDefault();
+      page.menu.open({
+        x: event.clientX,
+        y: event.clientY,
+        header: `Layer ${index + 1}`,
+        items: layerMenuItems(page, index, change)
+      });
+    });
+    function render() {
       const parts = splitLayers(page.slotText());
       const shown = page.shownLayer();
       const key = `${parts.length}:${shown}`;
       if (key !== tabsKey) {
         tabsKey = key;
-        rebuildTabs(parts, shown);
+        rebuild(parts, shown);
       }
       tabs.forEach(({ button, map }, i) => {
         const text = page.parse(parts[i]).text;
@@ -954,6 +1396,43 @@
         button.setAttribute("aria-pressed", String(i === shown));
         button.title = layerTitle(i + 1, page.parse(text).blocks, modes);
       });
+      if (pending) {
+        playRow(row, pending.before, rowEntries(pending.origins), page.scale || 1);
+        pending = null;
+      }
+      picked(tabs.map((t) => t.button), parts, shown);
+    }
+    function drawHeads(now) {
+      const parts = splitLayers(page.slotText());
+      tabs.forEach(({ line }, i) => {
+        const beats = page.parse(parts[i] || "").beats;
+        const where = layerPosition(page.head, i, beats, now);
+        line.hidden = !where;
+        if (where) line.style.left = `${where.beat / beats * 100}%`;
+      });
+    }
+    return { render, drawHeads };
+  }
+
+  // web/src/patternRow.js
+  var BAND = ["Full", "Highs", "Lows"];
+  var RESAMPLE = ["Clean", "Vintage", "Warm"];
+  function buildPatternRow(page, blockColour) {
+    const caption = document.getElementById("patternCaption");
+    const name = document.getElementById("patternNameText");
+    const length = document.getElementById("length");
+    const knobs = {
+      mix: document.querySelector("#mix .knob-value"),
+      smooth: document.querySelector("#smooth .knob-value"),
+      band: document.querySelector("#band .knob-value"),
+      resample: document.querySelector("#resample .knob-value")
+    };
+    document.getElementById("prev").addEventListener("click", () => page.stepPattern(-1));
+    document.getElementById("next").addEventListener("click", () => page.stepPattern(1));
+    const layerTabs = buildLayerTabs(page, blockColour);
+    page.renderers.push(() => {
+      const { S } = page;
+      layerTabs.render();
       caption.textContent = `Pattern ${S.slot + 1}`;
       name.textContent = page.browser.patternName(page.shownText());
       const parsed2 = page.parse(page.shownText());
@@ -964,15 +1443,7 @@
       knobs.band.textContent = BAND[S.band] || BAND[0];
       knobs.resample.textContent = RESAMPLE[S.resample] || RESAMPLE[0];
     });
-    return function drawLayerHeads(now) {
-      const parts = splitLayers(page.slotText());
-      tabs.forEach(({ line }, i) => {
-        const beats = page.parse(parts[i] || "").beats;
-        const where = layerPosition(page.head, i, beats, now);
-        line.hidden = !where;
-        if (where) line.style.left = `${where.beat / beats * 100}%`;
-      });
-    };
+    return layerTabs.drawHeads;
   }
 
   // web/src/tools.js
@@ -1121,14 +1592,16 @@
   }
   function installKeyboard(page) {
     const { backend } = page;
-    const sheetOpen = () => !document.getElementById("settings").hidden || !document.getElementById("prompt").hidden;
+    const sheetOpen = () => !document.getElementById("settings").hidden || page.prompt.isOpen();
     window.addEventListener("keydown", (event) => {
       if (inTextField(event.target)) return;
       const mod = event.ctrlKey || event.metaKey;
       const key = event.key;
       const plain = !mod && !event.altKey;
       if (key === "Escape") {
-        if (!document.getElementById("settings").hidden) document.getElementById("settings").hidden = true;
+        if (page.menu.isOpen()) page.menu.close();
+        else if (page.prompt.isOpen()) page.prompt.close();
+        else if (!document.getElementById("settings").hidden) document.getElementById("settings").hidden = true;
         else if (page.chainOpen) page.setChainOpen(false);
         else return;
         event.preventDefault();
@@ -1142,7 +1615,7 @@
           page.showLayer(shown + (key === "[" ? -1 : 1));
         } else {
           const result = moveLayer(page.slotText(), shown, shown + (key === "{" ? -1 : 1), shown);
-          if (result) page.replaceSlot(result.text, result.shown);
+          page.changeLayers(result);
         }
         return;
       }
@@ -1158,6 +1631,148 @@
         }
       }
     });
+  }
+
+  // web/src/menu.js
+  var MARGIN = 4;
+  function toLocal(container, x, y) {
+    const rect = container.getBoundingClientRect();
+    const scale = rect.width / (container.offsetWidth || rect.width || 1) || 1;
+    return {
+      x: (x - rect.left) / scale,
+      y: (y - rect.top) / scale,
+      right: (window.innerWidth - rect.left) / scale,
+      bottom: (window.innerHeight - rect.top) / scale,
+      left: -rect.left / scale,
+      top: -rect.top / scale
+    };
+  }
+  function clamp(value, low, high) {
+    return Math.max(low, Math.min(value, high));
+  }
+  function createMenu(container) {
+    let element = null;
+    function close() {
+      if (!element) return;
+      element.remove();
+      element = null;
+      window.removeEventListener("pointerdown", pressedOutside, true);
+    }
+    function pressedOutside(event) {
+      if (element && !element.contains(event.target)) close();
+    }
+    function itemButton({ label, action, disabled }) {
+      const button = document.createElement("button");
+      button.className = "menu-item";
+      button.setAttribute("role", "menuitem");
+      button.textContent = label;
+      button.disabled = !!disabled;
+      button.addEventListener("click", () => {
+        close();
+        action();
+      });
+      return button;
+    }
+    function open({ x, y, header, items }) {
+      close();
+      element = document.createElement("div");
+      element.className = "menu";
+      element.setAttribute("role", "menu");
+      if (header) {
+        const title = document.createElement("div");
+        title.className = "menu-header caption";
+        title.textContent = header;
+        element.setAttribute("aria-label", header);
+        element.append(title);
+      }
+      for (const item of items) {
+        if (item.separator) {
+          const line = document.createElement("div");
+          line.className = "menu-separator";
+          line.setAttribute("role", "separator");
+          element.append(line);
+        } else {
+          element.append(itemButton(item));
+        }
+      }
+      element.style.visibility = "hidden";
+      container.append(element);
+      const at = toLocal(container, x, y);
+      const width = element.offsetWidth;
+      const height = element.offsetHeight;
+      element.style.left = `${clamp(at.x, at.left + MARGIN, at.right - width - MARGIN)}px`;
+      element.style.top = `${clamp(at.y, at.top + MARGIN, at.bottom - height - MARGIN)}px`;
+      element.style.visibility = "";
+      window.addEventListener("pointerdown", pressedOutside, true);
+    }
+    return { open, close, isOpen: () => !!element };
+  }
+
+  // web/src/prompt.js
+  function createPrompt(sheet) {
+    const title = sheet.querySelector("#promptTitle");
+    const note = sheet.querySelector("#promptNote");
+    const field = sheet.querySelector("#promptName");
+    const choices = sheet.querySelector("#promptCategories");
+    const save = sheet.querySelector("#promptSave");
+    let chosen = "";
+    let onSave = null;
+    const blank = () => !field.value.trim();
+    function pick(category) {
+      chosen = category;
+      for (const choice of choices.children) {
+        const on = choice.dataset.category === category;
+        choice.classList.toggle("lit", on);
+        choice.setAttribute("aria-checked", String(on));
+      }
+    }
+    function close() {
+      sheet.hidden = true;
+      onSave = null;
+      if (sheet.contains(document.activeElement)) document.activeElement.blur();
+    }
+    function confirm() {
+      if (!onSave || blank()) return;
+      const done = onSave;
+      const name = field.value.trim();
+      close();
+      done(name, chosen);
+    }
+    function open({ title: heading, note: text, name, categories, category, onSave: saved }) {
+      title.textContent = heading;
+      note.textContent = text || "";
+      note.hidden = !text;
+      field.value = name || "";
+      choices.textContent = "";
+      for (const each of categories) {
+        const choice = document.createElement("button");
+        choice.className = "choice";
+        choice.setAttribute("role", "radio");
+        choice.dataset.category = each;
+        choice.textContent = each;
+        choice.addEventListener("click", () => pick(each));
+        choices.append(choice);
+      }
+      pick(categories.includes(category) ? category : categories[0]);
+      onSave = saved;
+      save.disabled = blank();
+      sheet.hidden = false;
+      field.focus();
+      field.select();
+    }
+    field.addEventListener("input", () => {
+      save.disabled = blank();
+    });
+    save.addEventListener("click", confirm);
+    sheet.querySelector("#promptCancel").addEventListener("click", close);
+    sheet.addEventListener("keydown", (event) => {
+      if (event.key === "Escape") close();
+      else if (event.key === "Enter" && event.target.tagName !== "BUTTON") confirm();
+      else return;
+      event.preventDefault();
+      event.stopPropagation();
+    });
+    return { open, close, isOpen: () => !sheet.hidden };
   }
 
   // web/src/fit.js
@@ -1252,7 +1867,7 @@
       bridge.call("log", reason && reason.stack ? reason.stack : String(reason));
     });
   }
-  async function start() {
+  async function start2() {
     const catalogue2 = await loadModel();
     const hostObject = hostBackendObject();
     const bridge = hostObject ? createBridge(hostObject) : null;
@@ -1272,6 +1887,9 @@
     };
     page.head = createHead();
     page.peaks = bridge ? null : pretendPeaks(page.constants.STEP, page.constants.TICKS);
+    const stage = document.getElementById("stage");
+    page.menu = createMenu(stage);
+    page.prompt = createPrompt(document.getElementById("prompt"));
     const blockColour = createBlockColour(catalogue2);
     buildHeader(page, blockColour);
     const drawLayerHeads = buildPatternRow(page, blockColour);
@@ -1298,7 +1916,6 @@
     });
     library.onChange(() => page.render());
     await waitForFonts();
-    const stage = document.getElementById("stage");
     if (bridge) {
       page.size = typeof hello.scale === "number" ? hello.scale : 1;
       if (hello.play && typeof hello.play === "object") Object.assign(page.head, hello.play, { at: performance.now() });
@@ -1330,6 +1947,7 @@
     });
     page.reveal(page.currentText());
     page.render();
+    installRaised(stage);
     stage.classList.add("shown");
     document.addEventListener("click", () => {
       const focused = document.activeElement;
@@ -1354,5 +1972,5 @@
     page.animate();
     document.body.dataset.started = bridge ? "plugin" : "browser";
   }
-  start();
+  start2();
 })();

@@ -1,7 +1,8 @@
 // The header: twelve slot buttons with their maps, Preview, and undo/redo.
 
 import { createMiniMap } from './minimap.js';
-import { rollWord } from './motion.js';
+import { pressOnActivate, rollWord } from './motion.js';
+import { createPicks } from './picks.js';
 
 const PREVIEW_TIP = 'Preview: while the host is stopped, play a drum loop through the pattern. '
   + 'The host playing turns it off';
@@ -36,7 +37,13 @@ export function buildHeader(page, blockColour) {
   undo.addEventListener('click', () => backend.undo());
   redo.addEventListener('click', () => backend.redo());
 
+  for (const id of ['previewButton', 'chainButton', 'undo', 'redo', 'settingsButton']) {
+    pressOnActivate(document.getElementById(id));
+  }
+
   const header = document.getElementById('header');
+  const picked = createPicks(document.getElementById('stage'));
+  const numbers = buttons.map((_, i) => String(i + 1));
   let previewShown = null;
 
   page.renderers.push(() => {
@@ -47,6 +54,7 @@ export function buildHeader(page, blockColour) {
       button.setAttribute('aria-pressed', String(i === S.slot));
       button.title = `Pattern ${i + 1}: ${page.browser.slotName(S.slots[i])}`;
     });
+    picked(buttons.map((b) => b.firstChild), numbers, S.slot);
     preview.classList.toggle('lit', !!S.preview);
     preview.setAttribute('aria-pressed', String(!!S.preview));
     const word = S.preview ? 'Playing' : 'Preview';

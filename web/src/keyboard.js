@@ -9,8 +9,7 @@ function inTextField(target) {
 
 export function installKeyboard(page) {
   const { backend } = page;
-  const sheetOpen = () => !document.getElementById('settings').hidden
-    || !document.getElementById('prompt').hidden;
+  const sheetOpen = () => !document.getElementById('settings').hidden || page.prompt.isOpen();
 
   window.addEventListener('keydown', (event) => {
     if (inTextField(event.target)) return;
@@ -18,8 +17,11 @@ export function installKeyboard(page) {
     const key = event.key;
     const plain = !mod && !event.altKey;
 
+    // Escape closes the innermost thing open: a menu, the prompt, settings, the chain.
     if (key === 'Escape') {
-      if (!document.getElementById('settings').hidden) document.getElementById('settings').hidden = true;
+      if (page.menu.isOpen()) page.menu.close();
+      else if (page.prompt.isOpen()) page.prompt.close();
+      else if (!document.getElementById('settings').hidden) document.getElementById('settings').hidden = true;
       else if (page.chainOpen) page.setChainOpen(false);
       else return;
       event.preventDefault();
@@ -34,7 +36,7 @@ export function installKeyboard(page) {
         page.showLayer(shown + (key === '[' ? -1 : 1));
       } else {
         const result = moveLayer(page.slotText(), shown, shown + (key === '{' ? -1 : 1), shown);
-        if (result) page.replaceSlot(result.text, result.shown);
+        page.changeLayers(result);
       }
       return;
     }

@@ -1,6 +1,7 @@
 // A slot's text holds up to four patterns joined by ";", each layer playing
 // the output of the one before. These are pure edits on that text; each
-// returns the new slot text and the layer to show afterwards.
+// returns the new slot text, the layer to show afterwards, and `origins`:
+// for each layer afterwards, the place it had before (-1 for a new one).
 
 import { MAX_LAYERS } from './constants.js';
 
@@ -33,8 +34,9 @@ export function addLayer(slotText, shown) {
   const parts = splitLayers(slotText);
   if (parts.length >= MAX_LAYERS) return null;
   const length = layerText(slotText, shown).split('|')[0];
+  const origins = parts.map((_, i) => i).concat(-1);
   parts.push(length + '|');
-  return { text: parts.join(';'), shown: parts.length - 1 };
+  return { text: parts.join(';'), shown: parts.length - 1, origins };
 }
 
 // Removes a layer; the layer before a removed shown one shows (or the first),
@@ -43,10 +45,11 @@ export function removeLayer(slotText, index, shown) {
   const parts = splitLayers(slotText);
   if (parts.length < 2 || index < 0 || index >= parts.length) return null;
   parts.splice(index, 1);
+  const origins = parts.map((_, i) => (i < index ? i : i + 1));
   let next = shown;
   if (index === shown) next = Math.max(0, index - 1);
   else if (shown > index) next = shown - 1;
-  return { text: parts.join(';'), shown: next };
+  return { text: parts.join(';'), shown: next, origins };
 }
 
 // Moves a layer; the layer that was shown stays shown wherever it lands.
@@ -57,13 +60,15 @@ export function moveLayer(slotText, from, to, shown) {
   const order = parts.map((_, i) => i);
   const [moved] = order.splice(from, 1);
   order.splice(to, 0, moved);
-  return { text: order.map((i) => parts[i]).join(';'), shown: order.indexOf(shown) };
+  return { text: order.map((i) => parts[i]).join(';'), shown: order.indexOf(shown), origins: order };
 }
 
 // A copy goes right after the layer it copies and shows.
 export function duplicateLayer(slotText, index) {
   const parts = splitLayers(slotText);
   if (parts.length >= MAX_LAYERS || index < 0 || index >= parts.length) return null;
+  const origins = parts.map((_, i) => i);
+  origins.splice(index + 1, 0, -1);
   parts.splice(index + 1, 0, parts[index]);
-  return { text: parts.join(';'), shown: index + 1 };
+  return { text: parts.join(';'), shown: index + 1, origins };
 }

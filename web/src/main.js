@@ -17,6 +17,9 @@ import { buildPatternRow } from './patternRow.js';
 import { buildTools } from './tools.js';
 import { createGridDrawing } from './grid.js';
 import { installKeyboard } from './keyboard.js';
+import { createMenu } from './menu.js';
+import { createPrompt } from './prompt.js';
+import { installRaised } from './raised.js';
 import { applyFit } from './fit.js';
 import { createHead, pretendHead, pretendPeaks } from './playhead.js';
 import { installPluginGuards, loadPreviewAudio, startPreviewAudio } from './platform.js';
@@ -61,6 +64,10 @@ async function start() {
   page.head = createHead();
   page.peaks = bridge ? null : pretendPeaks(page.constants.STEP, page.constants.TICKS);
 
+  const stage = document.getElementById('stage');
+  page.menu = createMenu(stage);
+  page.prompt = createPrompt(document.getElementById('prompt'));
+
   const blockColour = createBlockColour(catalogue);
   buildHeader(page, blockColour);
   const drawLayerHeads = buildPatternRow(page, blockColour);
@@ -90,7 +97,6 @@ async function start() {
 
   await waitForFonts();
 
-  const stage = document.getElementById('stage');
   if (bridge) {
     page.size = typeof hello.scale === 'number' ? hello.scale : 1;
     if (hello.play && typeof hello.play === 'object') Object.assign(page.head, hello.play, { at: performance.now() });
@@ -120,6 +126,7 @@ async function start() {
   window.addEventListener('resize', () => { refit(); page.render(); });
   page.reveal(page.currentText());
   page.render();
+  installRaised(stage);
   stage.classList.add('shown');
 
   // A focused button would take the space bar meant for the host's transport.

@@ -1,4 +1,5 @@
-// Small movements: the split-flap word roll, and the press of a button.
+// Small movements: the split-flap word roll, and the press of a button
+// (the box sinks and its icon moves, see .pressed in app.css).
 
 const LETTER_GAP_MS = 34;
 const LETTER_MS = 300;
@@ -60,4 +61,11 @@ export function press(button) {
   void button.offsetWidth;
   button.classList.add('pressed');
   setTimeout(() => button.classList.remove('pressed'), 340);
+}
+
+// Presses a button when the primary button goes down on it or the keyboard
+// clicks it (a click with no pointer behind it).
+export function pressOnActivate(button) {
+  button.addEventListener('pointerdown', (event) => { if (event.button === 0) press(button); });
+  button.addEventListener('click', (event) => { if (event.detail === 0) press(button); });
 }
