@@ -137,6 +137,7 @@ async function openMenu(tab, index) {
 
 const choose = async (tab, label) => {
   await tab.locator('.menu-item', { hasText: label }).click();
+  assert.equal(await tab.locator('.menu').count(), 0, 'choosing closes the menu');
   await settle(tab);
 };
 
@@ -201,20 +202,33 @@ describe('dragging a layer tab', () => {
     await tab.mouse.up();
     assert.equal(await litLayer(tab), 3);
 
-    // Let go where the page did not see it: the next move comes with no
-    // button down and drops the tab where it is.
-    await pressAndMove(tab, 2, -200);
-    await send('pointermove', start.x - 200, start.y, 0);
-    await settle(tab);
-    assert.deepEqual(await layerTexts(tab), [texts[2], texts[0], texts[1]]);
-    assert.equal(await litLayer(tab), 1);
-    await tab.mouse.up();
+    // Other ends of a drag drop the tab where it is: a move with no button
+    // down (let go where the page did not see it), the pointer capture
+    // lost, the window losing focus.
+    const ends = {
+      'no button': () => send('pointermove', start.x - 200, start.y, 0),
+      'capture lost': async () => {
+        await tab.evaluate(() => document.querySelectorAll('.layer-tab')[2].releasePointerCapture(1));
+        await tab.mouse.move(start.x - 201, start.y);
+      },
+      blur: () => tab.evaluate(() => window.dispatchEvent(new Event('blur'))),
+    };
+    for (const [name, end] of Object.entries(ends)) {
+      await tab.locator('.layer-tab').nth(2).click();
+      const order = await layerTexts(tab);
+      await pressAndMove(tab, 2, -200);
+      await end();
+      await settle(tab);
+      assert.deepEqual(await layerTexts(tab), [order[2], order[0], order[1]], name);
+      assert.equal(await litLayer(tab), 1, name);
+      await tab.mouse.up();
+    }
     await tab.close();
   });
 });
 
 describe('a layer tab\'s context menu', () => {
-  it('offers what the layer allows, at one layer and at four', async (t) => {
+  it('offers what the layer allows, at one layer in a browser and at four in the plug-in', async (t) => {
     const { tab } = await open({ layers: 1 });
     assert.deepEqual(await openMenu(tab, 0), ['Layer 1', 'Move left (off)', 'Move right (off)', 'Duplicate', '---',
       'Save as preset\u2026', 'Delete layer (off)']);
@@ -225,7 +239,8 @@ describe('a layer tab\'s context menu', () => {
     assert.equal(await tab.locator('.menu').count(), 0, 'Escape closes it');
     await tab.close();
 
-    const four = (await open({ layers: 4, shown: 1 })).tab;
+    // In the plug-in, where the browser's own menu never shows.
+    const four = (await open({ layers: 4, shown: 1, host: true })).tab;
     assert.deepEqual(await openMenu(four, 3), ['Layer 4', 'Move left', 'Move right (off)', 'Duplicate (off)', '---',
       'Save as preset\u2026', 'Delete layer']);
     const file = path.join(shots, 'layer-menu.png');
@@ -236,6 +251,13 @@ describe('a layer tab\'s context menu', () => {
     assert.equal(await four.locator('.menu').count(), 1);
     await four.mouse.click(700, 400);
     assert.equal(await four.locator('.menu').count(), 0, 'a click outside closes it');
+
+    // Opened near the window's corner, it stays inside the window.
+    await four.evaluate(() => document.querySelector('.layer-tab').dispatchEvent(
+      new MouseEvent('contextmenu', { bubbles: true, cancelable: true, button: 2, clientX: 1035, clientY: 655 })));
+    const box = await four.locator('.menu').boundingBox();
+    assert.ok(box.x >= 0 && box.y >= 0 && box.x + box.width <= 1040 && box.y + box.height <= 660, JSON.stringify(box));
+    assert.ok(box.x + box.width > 1000 && box.y + box.height > 620, `as close to the pointer as it fits: ${JSON.stringify(box)}`);
     await four.close();
   });
 
