@@ -1163,7 +1163,7 @@
       if (!old) {
         start(
           element,
-          [{ transform: "scale(0.4)", opacity: 0 }, { transform: "none", opacity: 1 }],
+          [{ transform: "scale(0.4)" }, { transform: "none" }],
           { duration: GROW_MS, delay: GROW_DELAY_MS, easing: "ease-out", fill: "backwards" }
         );
         continue;

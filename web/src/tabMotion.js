@@ -61,7 +61,7 @@ export function playRow(row, before, entries, scale) {
   for (const { key, element } of entries) {
     const old = before.get(key);
     if (!old) {
-      start(element, [{ transform: 'scale(0.4)', opacity: 0 }, { transform: 'none', opacity: 1 }],
+      start(element, [{ transform: 'scale(0.4)' }, { transform: 'none' }],
         { duration: GROW_MS, delay: GROW_DELAY_MS, easing: 'ease-out', fill: 'backwards' });
       continue;
     }
