@@ -4,6 +4,7 @@
 // the hash the engine gave before that work. Only behaviour changes on
 // purpose may update the table: run with KAVEL_PRINT_GOLDEN=1 to print it.
 
+#include "BusyPattern.h"
 #include "engine/TimeEngine.h"
 
 #include <gtest/gtest.h>
@@ -29,39 +30,7 @@ void paint(Pattern& p, int start, int end, Mode mode, const char* id)
     p.paint(start, end, mode, *variantFromId(mode, id));
 }
 
-// Every step switches the time lane; pumps, gates and fades on the volume lane.
-Pattern busyPattern()
-{
-    Pattern p;
-    const Mode modes[] = {Mode::repeat, Mode::half,    Mode::reverse, Mode::scratch,
-                          Mode::repeat, Mode::stop,    Mode::start,   Mode::half,
-                          Mode::repeat, Mode::reverse, Mode::half,    Mode::scratch,
-                          Mode::repeat, Mode::stop,    Mode::custom,  Mode::start};
-    const char* variants[] = {"1/16", "tape",   "normal", "1/16",   "1/32",    "turntable",
-                              "tape", "double", "1/64",   "double", "quarter", "1/8",
-                              "1/8T", "brake",  "",       "brake"};
-    for (int step = 0; step < patternSteps; ++step)
-    {
-        const int start = step * stepTicks;
-        if (modes[step] == Mode::custom)
-        {
-            Curve c;
-            c.points[c.count++] = {0, 0, 0};
-            c.points[c.count++] = {96, 60, 0};
-            c.points[c.count++] = {192, 0, 0};
-            p.paintCustom(start, start + stepTicks, c);
-        }
-        else
-        {
-            paint(p, start, start + stepTicks, modes[step], variants[step]);
-        }
-    }
-    const char* volumes[] = {"pump", "gate16", "fadeout", "gate8",
-                             "duck", "fadein", "pump8",   "gate32"};
-    for (int k = 0; k < 8; ++k)
-        paint(p, k * 24, k * 24 + 24, Mode::mute, volumes[k]);
-    return p;
-}
+using test::busyPattern;
 
 // A pitch-keeping speed block under a filter sweep, wobble or crush per step.
 Pattern grainsAndSweeps()
