@@ -5,9 +5,7 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const http = require('node:http');
-const os = require('node:os');
-const path = require('node:path');
-const { chromium } = require('playwright-core');
+const { launchChromium } = require('./browser');
 const { modelPath } = require('./loadModel');
 
 // No 'unsafe-eval': the module must run without eval or Function().
@@ -16,10 +14,6 @@ const policy = "default-src 'none'; img-src data:; script-src 'self' 'wasm-unsaf
 const page = '<!doctype html><html><head><meta charset="utf-8"><link rel="icon" href="data:,">'
   + '<title>model</title><script src="model.js"></script></head><body></body></html>';
 
-const chromiumFlags = [
-  '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-  '--disable-background-networking', '--disable-component-update', '--disable-sync',
-];
 
 function serve(requests) {
   const model = fs.readFileSync(modelPath);
@@ -74,12 +68,8 @@ async function measure() {
 test('headless Chromium loads the module from 127.0.0.1 and nothing else', async (t) => {
   const requests = [];
   const server = await serve(requests);
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'kavel-chromium-'));
-  const browser = await chromium.launchPersistentContext(profile, {
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    args: chromiumFlags,
-  });
+  const chrome = await launchChromium('kavel-chromium-');
+  const { browser } = chrome;
   try {
     const tab = browser.pages()[0] || (await browser.newPage());
     const problems = [];
@@ -102,8 +92,7 @@ test('headless Chromium loads the module from 127.0.0.1 and nothing else', async
       + `KavelModel() ${figures.initMs.toFixed(1)} ms, first catalog() ${figures.catalogMs.toFixed(1)} ms, `
       + `parse + timeline(1024) ${figures.parseTimelineMs.toFixed(3)} ms per call`);
   } finally {
-    await browser.close();
+    await chrome.close();
     server.close();
-    fs.rmSync(profile, { recursive: true, force: true });
   }
 });

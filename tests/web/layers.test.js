@@ -3,60 +3,32 @@
 const { describe, it, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
-const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
-const { chromium } = require('playwright-core');
+const { launchChromium, servePage } = require('./browser');
 const { loadModel } = require('./loadModel');
-
-const root = path.join(__dirname, '..', '..');
-const served = {
-  '/': 'web/index.html',
-  '/app.css': 'web/app.css',
-  '/app.js': 'web/app.js',
-  '/model.js': 'web/model.js',
-  '/fonts/Sora-Medium.ttf': 'resources/fonts/Sora-Medium.ttf',
-  '/fonts/Sora-Bold.ttf': 'resources/fonts/Sora-Bold.ttf',
-  '/fonts/Unbounded-Black.ttf': 'resources/fonts/Unbounded-Black.ttf',
-};
-const types = { '.html': 'text/html', '.css': 'text/css', '.js': 'text/javascript', '.ttf': 'font/ttf' };
-const flags = [
-  '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-  '--disable-background-networking', '--disable-component-update', '--disable-sync',
-];
 
 let server;
 let browser;
-let profile;
+let chrome;
 let base;
 let catalogue;
 let model;
 const shots = fs.mkdtempSync(path.join(os.tmpdir(), 'kavel-layer-shots-'));
 
 before(async () => {
-  server = http.createServer((request, response) => {
-    const file = served[request.url.split('?')[0]];
-    if (!file) {
-      response.writeHead(404);
-      response.end();
-      return;
-    }
-    response.writeHead(200, { 'Content-Type': types[path.extname(file)] });
-    response.end(fs.readFileSync(path.join(root, file)));
-  });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  base = `http://127.0.0.1:${server.address().port}`;
-  profile = fs.mkdtempSync(path.join(os.tmpdir(), 'kavel-layers-'));
-  browser = await chromium.launchPersistentContext(profile, { executablePath: '/usr/bin/chromium', headless: true, args: flags });
+  server = await servePage();
+  base = server.base;
+  chrome = await launchChromium('kavel-layers-');
+  browser = chrome.browser;
   await browser.route((url) => !url.href.startsWith(base) && !url.href.startsWith('data:'), (route) => route.abort());
   model = await loadModel();
   catalogue = JSON.parse(model.catalog());
 });
 
 after(async () => {
-  await browser.close();
+  await chrome.close();
   server.close();
-  fs.rmSync(profile, { recursive: true, force: true });
 });
 
 // A fresh tab whose first slot holds `layers` (distinct, recognisable texts)

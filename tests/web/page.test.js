@@ -4,55 +4,28 @@
 const { describe, it, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
-const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
-const { chromium } = require('playwright-core');
+const { launchChromium, pageFiles, servePage } = require('./browser');
 const { loadModel } = require('./loadModel');
 const { bundlePage } = require('../../scripts/bundle-page.js');
 
 const root = path.join(__dirname, '..', '..');
-const served = {
-  '/': 'web/index.html',
-  '/index.html': 'web/index.html',
-  '/app.css': 'web/app.css',
-  '/app.js': 'web/app.js',
-  '/model.js': 'web/model.js',
-  '/fonts/Sora-Medium.ttf': 'resources/fonts/Sora-Medium.ttf',
-  '/fonts/Sora-Bold.ttf': 'resources/fonts/Sora-Bold.ttf',
-  '/fonts/Unbounded-Black.ttf': 'resources/fonts/Unbounded-Black.ttf',
-};
 // The page asks for this optional script in a browser and carries on without it.
 const optional = '/preview-audio.js';
-const types = { '.html': 'text/html', '.css': 'text/css', '.js': 'text/javascript', '.ttf': 'font/ttf' };
-const flags = [
-  '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-  '--disable-background-networking', '--disable-component-update', '--disable-sync',
-];
 
 let server;
 let browser;
-let profile;
+let chrome;
 let base;
 const requests = [];
 const shots = fs.mkdtempSync(path.join(os.tmpdir(), 'kavel-page-shots-'));
 
 before(async () => {
-  server = http.createServer((request, response) => {
-    requests.push(request.url);
-    const file = served[request.url.split('?')[0]];
-    if (!file) {
-      response.writeHead(404);
-      response.end();
-      return;
-    }
-    response.writeHead(200, { 'Content-Type': types[path.extname(file)] });
-    response.end(fs.readFileSync(path.join(root, file)));
-  });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  base = `http://127.0.0.1:${server.address().port}`;
-  profile = fs.mkdtempSync(path.join(os.tmpdir(), 'kavel-page-'));
-  browser = await chromium.launchPersistentContext(profile, { executablePath: '/usr/bin/chromium', headless: true, args: flags });
+  server = await servePage((url) => requests.push(url));
+  base = server.base;
+  chrome = await launchChromium('kavel-page-');
+  browser = chrome.browser;
   // Anything leaving for another address fails at once and is recorded.
   await browser.route((url) => !url.href.startsWith(base) && !url.href.startsWith('data:'), (route) => {
     requests.push(route.request().url());
@@ -61,9 +34,8 @@ before(async () => {
 });
 
 after(async () => {
-  await browser.close();
+  await chrome.close();
   server.close();
-  fs.rmSync(profile, { recursive: true, force: true });
 });
 
 // A fresh tab on the page; `setup` runs before the page's own script.
@@ -119,7 +91,7 @@ describe('the page in a browser', () => {
     assert.deepEqual(look, { fonts: [true, true, true], wordmark: 'orvoKavel', background: 'rgb(19, 20, 24)' });
     await tab.waitForTimeout(200);
     assert.deepEqual(problems, []);
-    const outside = requests.filter((url) => !(url in served) && url !== optional);
+    const outside = requests.filter((url) => !(url in pageFiles) && url !== optional);
     assert.deepEqual(outside, []);
     assert.ok(requests.includes('/fonts/Unbounded-Black.ttf'));
     await tab.close();

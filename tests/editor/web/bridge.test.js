@@ -8,13 +8,9 @@ const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
 const readline = require('node:readline');
-const { chromium } = require('playwright-core');
+const { launchChromium } = require('../../web/browser');
 
 const hostProgram = process.env.KAVEL_BRIDGE_HOST;
-const flags = [
-  '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-  '--disable-background-networking', '--disable-component-update', '--disable-sync',
-];
 
 let host;
 let hostLines = [];
@@ -22,7 +18,7 @@ let lineWaiters = [];
 let pageUrl;
 let origin;
 let config;
-let profile;
+let chrome;
 let browser;
 let tab;
 
@@ -54,10 +50,8 @@ before(async () => {
   pageUrl = (await waitForLine((l) => l.startsWith('url '))).slice(4);
   origin = new URL(pageUrl).origin;
 
-  profile = fs.mkdtempSync(path.join(os.tmpdir(), 'kavel-bridge-profile-'));
-  browser = await chromium.launchPersistentContext(profile, {
-    executablePath: '/usr/bin/chromium', headless: true, args: flags,
-  });
+  chrome = await launchChromium('kavel-bridge-profile-');
+  browser = chrome.browser;
   tab = await browser.newPage();
   await tab.setViewportSize({ width: 1040, height: 660 });
   await tab.goto(pageUrl);
@@ -86,12 +80,11 @@ before(async () => {
 });
 
 after(async () => {
-  if (browser) await browser.close();
+  if (chrome) await chrome.close();
   if (host) {
     host.stdin.end('quit\n');
     await new Promise((resolve) => host.once('exit', resolve));
   }
-  fs.rmSync(profile, { recursive: true, force: true });
   fs.rmSync(config, { recursive: true, force: true });
 });
 
