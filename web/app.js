@@ -1374,12 +1374,10 @@
       const index = tabs.findIndex((t) => t.button.contains(event.target));
       if (index < 0) return;
       event.preventDefault();
-      page.menu.open({
-        x: event.clientX,
-        y: event.clientY,
-        header: `Layer ${index + 1}`,
-        items: layerMenuItems(page, index, change)
-      });
+      page.showMenu(
+        [{ header: `Layer ${index + 1}` }, ...layerMenuItems(page, index, change)],
+        { x: event.clientX, y: event.clientY }
+      );
     });
     function render() {
       const parts = splitLayers(page.slotText());
@@ -1633,79 +1631,157 @@
     });
   }
 
-  // web/src/menu.js
-  var MARGIN = 4;
-  function toLocal(container, x, y) {
-    const rect = container.getBoundingClientRect();
-    const scale = rect.width / (container.offsetWidth || rect.width || 1) || 1;
+  // web/src/popupPlace.js
+  var INSIDE = 8;
+  function toStage(stage, rect) {
+    const frame = stage.getBoundingClientRect();
+    const scale = frame.width / (stage.offsetWidth || frame.width || 1) || 1;
     return {
-      x: (x - rect.left) / scale,
-      y: (y - rect.top) / scale,
-      right: (window.innerWidth - rect.left) / scale,
-      bottom: (window.innerHeight - rect.top) / scale,
-      left: -rect.left / scale,
-      top: -rect.top / scale
+      left: (rect.left - frame.left) / scale,
+      right: (rect.right - frame.left) / scale,
+      top: (rect.top - frame.top) / scale,
+      bottom: (rect.bottom - frame.top) / scale
     };
   }
   function clamp(value, low, high) {
     return Math.max(low, Math.min(value, high));
   }
-  function createMenu(container) {
-    let element = null;
-    function close() {
-      if (!element) return;
-      element.remove();
-      element = null;
-      window.removeEventListener("pointerdown", pressedOutside, true);
+  function placeInside(stage, element, left, top) {
+    const w = element.offsetWidth;
+    const h = element.offsetHeight;
+    element.style.left = `${clamp(left, INSIDE, stage.offsetWidth - w - INSIDE)}px`;
+    element.style.top = `${clamp(top, INSIDE, stage.offsetHeight - h - INSIDE)}px`;
+    element.style.visibility = "";
+  }
+
+  // web/src/menu.js
+  var MIN_WIDTH = 210;
+  var GAP = 4;
+  var SUBMENU_RISE = 6;
+  function createMenus(stage) {
+    const levels = [];
+    let opener = null;
+    let swallowClickOn = null;
+    function closeFrom(level) {
+      while (levels.length > level) {
+        const { element, onClose } = levels.pop();
+        element.remove();
+        if (onClose) onClose();
+      }
+      if (!levels.length) opener = null;
     }
-    function pressedOutside(event) {
-      if (element && !element.contains(event.target)) close();
+    const closeAll = () => closeFrom(0);
+    function pressed(event) {
+      swallowClickOn = null;
+      if (!levels.length) return;
+      if (levels.some(({ element }) => element.contains(event.target))) return;
+      if (opener && opener.contains(event.target)) swallowClickOn = opener;
+      closeAll();
     }
-    function itemButton({ label, action, disabled }) {
-      const button = document.createElement("button");
-      button.className = "menu-item";
-      button.setAttribute("role", "menuitem");
-      button.textContent = label;
-      button.disabled = !!disabled;
-      button.addEventListener("click", () => {
-        close();
-        action();
-      });
-      return button;
+    function clicked(event) {
+      if (swallowClickOn && swallowClickOn.contains(event.target)) {
+        event.stopPropagation();
+        event.preventDefault();
+      }
+      swallowClickOn = null;
     }
-    function open({ x, y, header, items }) {
-      close();
-      element = document.createElement("div");
-      element.className = "menu";
-      element.setAttribute("role", "menu");
-      if (header) {
+    window.addEventListener("pointerdown", pressed, true);
+    window.addEventListener("click", clicked, true);
+    function openLevel(level, element, onClose) {
+      closeFrom(level);
+      levels.push({ element, onClose });
+    }
+    function row(item, level, menuElement) {
+      if (item.separator) {
+        const line = document.createElement("div");
+        line.className = "menu-separator";
+        line.setAttribute("role", "separator");
+        return line;
+      }
+      if (item.header !== void 0) {
         const title = document.createElement("div");
         title.className = "menu-header caption";
-        title.textContent = header;
-        element.setAttribute("aria-label", header);
-        element.append(title);
+        title.textContent = item.header;
+        return title;
       }
-      for (const item of items) {
-        if (item.separator) {
-          const line = document.createElement("div");
-          line.className = "menu-separator";
-          line.setAttribute("role", "separator");
-          element.append(line);
-        } else {
-          element.append(itemButton(item));
-        }
+      const button = document.createElement("button");
+      button.className = "menu-item flat";
+      button.setAttribute("role", item.tick === void 0 ? "menuitem" : "menuitemcheckbox");
+      if (item.tick !== void 0) button.setAttribute("aria-checked", String(!!item.tick));
+      button.classList.toggle("ticked", !!item.tick);
+      button.textContent = item.label;
+      button.disabled = !!item.disabled;
+      if (item.submenu) {
+        button.classList.add("has-submenu");
+        button.setAttribute("aria-haspopup", "menu");
+        const open = () => {
+          if (button.disabled || levels[level + 1] && levels[level + 1].from === button) return;
+          openSubmenu(item.submenu, button, level + 1, menuElement);
+        };
+        button.addEventListener("mouseenter", open);
+        button.addEventListener("click", open);
+      } else {
+        button.addEventListener("mouseenter", () => closeFrom(level + 1));
+        button.addEventListener("click", () => {
+          closeAll();
+          if (item.action) item.action();
+        });
       }
-      element.style.visibility = "hidden";
-      container.append(element);
-      const at = toLocal(container, x, y);
-      const width = element.offsetWidth;
-      const height = element.offsetHeight;
-      element.style.left = `${clamp(at.x, at.left + MARGIN, at.right - width - MARGIN)}px`;
-      element.style.top = `${clamp(at.y, at.top + MARGIN, at.bottom - height - MARGIN)}px`;
-      element.style.visibility = "";
-      window.addEventListener("pointerdown", pressedOutside, true);
+      return button;
     }
-    return { open, close, isOpen: () => !!element };
+    function build(items, level, width) {
+      const element = document.createElement("div");
+      element.className = "menu";
+      element.setAttribute("role", "menu");
+      element.dataset.level = String(level);
+      element.style.minWidth = `${width}px`;
+      element.style.maxHeight = `${stage.offsetHeight - 16}px`;
+      const header = items.find((item) => item.header !== void 0);
+      if (header) element.setAttribute("aria-label", header.header);
+      for (const item of items) element.append(row(item, level, element));
+      element.style.visibility = "hidden";
+      stage.append(element);
+      return element;
+    }
+    function openSubmenu(items, button, level, parent) {
+      const width = Number(parent.dataset.width) || MIN_WIDTH;
+      const element = build(items, level, width);
+      element.dataset.width = String(width);
+      openLevel(level, element);
+      levels[level].from = button;
+      const item = toStage(stage, button.getBoundingClientRect());
+      const w = element.offsetWidth;
+      let left = item.right;
+      if (left + w > stage.offsetWidth - 8) left = item.left - w;
+      placeInside(stage, element, left, item.top - SUBMENU_RISE);
+    }
+    function showMenu(items, anchor, options = {}) {
+      const width = options.width || MIN_WIDTH;
+      closeAll();
+      const element = build(items, 0, width);
+      element.dataset.width = String(width);
+      openLevel(0, element, options.onClose);
+      opener = anchor instanceof Element ? anchor : null;
+      const box = anchor instanceof Element ? toStage(stage, anchor.getBoundingClientRect()) : toStage(stage, { left: anchor.x, right: anchor.x, top: anchor.y, bottom: anchor.y });
+      const h = element.offsetHeight;
+      let top = box.bottom + GAP;
+      if (top + h > stage.offsetHeight - 8) top = box.top - GAP - h;
+      placeInside(stage, element, box.left, top);
+      return element;
+    }
+    function showPanel(element, anchor, onClose) {
+      closeAll();
+      openLevel(0, element, onClose);
+      opener = anchor instanceof Element ? anchor : null;
+    }
+    return {
+      showMenu,
+      showPanel,
+      close: closeAll,
+      isOpen: () => levels.length > 0,
+      // The open panels, outermost first (for tests of placement and the like).
+      levels: () => levels.map((l) => l.element)
+    };
   }
 
   // web/src/prompt.js
@@ -1888,7 +1964,8 @@
     page.head = createHead();
     page.peaks = bridge ? null : pretendPeaks(page.constants.STEP, page.constants.TICKS);
     const stage = document.getElementById("stage");
-    page.menu = createMenu(stage);
+    page.menu = createMenus(stage);
+    page.showMenu = page.menu.showMenu;
     page.prompt = createPrompt(document.getElementById("prompt"));
     const blockColour = createBlockColour(catalogue2);
     buildHeader(page, blockColour);

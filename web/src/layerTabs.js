@@ -127,12 +127,8 @@ export function buildLayerTabs(page, blockColour) {
     const index = tabs.findIndex((t) => t.button.contains(event.target));
     if (index < 0) return;
     event.preventDefault();
-    page.menu.open({
-      x: event.clientX,
-      y: event.clientY,
-      header: `Layer ${index + 1}`,
-      items: layerMenuItems(page, index, change),
-    });
+    page.showMenu([{ header: `Layer ${index + 1}` }, ...layerMenuItems(page, index, change)],
+      { x: event.clientX, y: event.clientY });
   });
 
   function render() {

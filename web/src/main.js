@@ -17,7 +17,7 @@ import { buildPatternRow } from './patternRow.js';
 import { buildTools } from './tools.js';
 import { createGridDrawing } from './grid.js';
 import { installKeyboard } from './keyboard.js';
-import { createMenu } from './menu.js';
+import { createMenus } from './menu.js';
 import { createPrompt } from './prompt.js';
 import { installRaised } from './raised.js';
 import { applyFit } from './fit.js';
@@ -65,7 +65,8 @@ async function start() {
   page.peaks = bridge ? null : pretendPeaks(page.constants.STEP, page.constants.TICKS);
 
   const stage = document.getElementById('stage');
-  page.menu = createMenu(stage);
+  page.menu = createMenus(stage);
+  page.showMenu = page.menu.showMenu;
   page.prompt = createPrompt(document.getElementById('prompt'));
 
   const blockColour = createBlockColour(catalogue);

@@ -1,88 +1,160 @@
-// A small pop-up menu: a header, items and separators, opened at the
-// pointer and kept inside the window. It closes on a choice, on a press
-// outside it, or when its owner calls close() (Escape, in keyboard.js).
+// Pop-up menus and the other floating panels that count as menus (the tile
+// picker). One panel is open per level: level 0 is a menu or a picker, the
+// deeper levels are submenus. A press outside every panel closes them all;
+// a press on the button that opened the level-0 panel closes it without the
+// click that follows opening it again.
+//
+// Items: { header }, { separator: true }, { label, tick, disabled, action }
+// or { label, tick, disabled, submenu: [items] }.
 
-const MARGIN = 4;
+import { placeInside, toStage } from './popupPlace.js';
 
-// The container may be scaled (the editor's stage is); positions inside it
-// are in its own, unscaled units.
-function toLocal(container, x, y) {
-  const rect = container.getBoundingClientRect();
-  const scale = rect.width / (container.offsetWidth || rect.width || 1) || 1;
-  return {
-    x: (x - rect.left) / scale,
-    y: (y - rect.top) / scale,
-    right: (window.innerWidth - rect.left) / scale,
-    bottom: (window.innerHeight - rect.top) / scale,
-    left: -rect.left / scale,
-    top: -rect.top / scale,
-  };
-}
+const MIN_WIDTH = 210;
+const GAP = 4;
+const SUBMENU_RISE = 6;
 
-function clamp(value, low, high) {
-  return Math.max(low, Math.min(value, high));
-}
+export function createMenus(stage) {
+  // levels[i]: { element, close() } for each open level.
+  const levels = [];
+  let opener = null;
+  let swallowClickOn = null;
 
-// items: [{label, action, disabled}] or {separator: true}.
-export function createMenu(container) {
-  let element = null;
-
-  function close() {
-    if (!element) return;
-    element.remove();
-    element = null;
-    window.removeEventListener('pointerdown', pressedOutside, true);
+  function closeFrom(level) {
+    while (levels.length > level) {
+      const { element, onClose } = levels.pop();
+      element.remove();
+      if (onClose) onClose();
+    }
+    if (!levels.length) opener = null;
   }
 
-  function pressedOutside(event) {
-    if (element && !element.contains(event.target)) close();
+  const closeAll = () => closeFrom(0);
+
+  function pressed(event) {
+    swallowClickOn = null;
+    if (!levels.length) return;
+    if (levels.some(({ element }) => element.contains(event.target))) return;
+    if (opener && opener.contains(event.target)) swallowClickOn = opener;
+    closeAll();
   }
 
-  function itemButton({ label, action, disabled }) {
+  // The click that ends a press on the opener would open the panel again.
+  function clicked(event) {
+    if (swallowClickOn && swallowClickOn.contains(event.target)) {
+      event.stopPropagation();
+      event.preventDefault();
+    }
+    swallowClickOn = null;
+  }
+
+  window.addEventListener('pointerdown', pressed, true);
+  window.addEventListener('click', clicked, true);
+
+  // Puts a panel at a level, closing that level and the deeper ones first.
+  function openLevel(level, element, onClose) {
+    closeFrom(level);
+    levels.push({ element, onClose });
+  }
+
+  function row(item, level, menuElement) {
+    if (item.separator) {
+      const line = document.createElement('div');
+      line.className = 'menu-separator';
+      line.setAttribute('role', 'separator');
+      return line;
+    }
+    if (item.header !== undefined) {
+      const title = document.createElement('div');
+      title.className = 'menu-header caption';
+      title.textContent = item.header;
+      return title;
+    }
     const button = document.createElement('button');
-    button.className = 'menu-item';
-    button.setAttribute('role', 'menuitem');
-    button.textContent = label;
-    button.disabled = !!disabled;
-    button.addEventListener('click', () => {
-      close();
-      action();
-    });
+    button.className = 'menu-item flat';
+    button.setAttribute('role', item.tick === undefined ? 'menuitem' : 'menuitemcheckbox');
+    if (item.tick !== undefined) button.setAttribute('aria-checked', String(!!item.tick));
+    button.classList.toggle('ticked', !!item.tick);
+    button.textContent = item.label;
+    button.disabled = !!item.disabled;
+    if (item.submenu) {
+      button.classList.add('has-submenu');
+      button.setAttribute('aria-haspopup', 'menu');
+      const open = () => {
+        if (button.disabled || (levels[level + 1] && levels[level + 1].from === button)) return;
+        openSubmenu(item.submenu, button, level + 1, menuElement);
+      };
+      button.addEventListener('mouseenter', open);
+      button.addEventListener('click', open);
+    } else {
+      button.addEventListener('mouseenter', () => closeFrom(level + 1));
+      button.addEventListener('click', () => {
+        closeAll();
+        if (item.action) item.action();
+      });
+    }
     return button;
   }
 
-  function open({ x, y, header, items }) {
-    close();
-    element = document.createElement('div');
+  function build(items, level, width) {
+    const element = document.createElement('div');
     element.className = 'menu';
     element.setAttribute('role', 'menu');
-    if (header) {
-      const title = document.createElement('div');
-      title.className = 'menu-header caption';
-      title.textContent = header;
-      element.setAttribute('aria-label', header);
-      element.append(title);
-    }
-    for (const item of items) {
-      if (item.separator) {
-        const line = document.createElement('div');
-        line.className = 'menu-separator';
-        line.setAttribute('role', 'separator');
-        element.append(line);
-      } else {
-        element.append(itemButton(item));
-      }
-    }
+    element.dataset.level = String(level);
+    element.style.minWidth = `${width}px`;
+    element.style.maxHeight = `${stage.offsetHeight - 16}px`;
+    const header = items.find((item) => item.header !== undefined);
+    if (header) element.setAttribute('aria-label', header.header);
+    for (const item of items) element.append(row(item, level, element));
     element.style.visibility = 'hidden';
-    container.append(element);
-    const at = toLocal(container, x, y);
-    const width = element.offsetWidth;
-    const height = element.offsetHeight;
-    element.style.left = `${clamp(at.x, at.left + MARGIN, at.right - width - MARGIN)}px`;
-    element.style.top = `${clamp(at.y, at.top + MARGIN, at.bottom - height - MARGIN)}px`;
-    element.style.visibility = '';
-    window.addEventListener('pointerdown', pressedOutside, true);
+    stage.append(element);
+    return element;
   }
 
-  return { open, close, isOpen: () => !!element };
+  function openSubmenu(items, button, level, parent) {
+    const width = Number(parent.dataset.width) || MIN_WIDTH;
+    const element = build(items, level, width);
+    element.dataset.width = String(width);
+    openLevel(level, element);
+    levels[level].from = button;
+    const item = toStage(stage, button.getBoundingClientRect());
+    const w = element.offsetWidth;
+    let left = item.right;
+    if (left + w > stage.offsetWidth - 8) left = item.left - w;
+    placeInside(stage, element, left, item.top - SUBMENU_RISE);
+  }
+
+  // anchor: an element (the menu opens 4 px under it, or over it when it
+  // would come within 8 px of the bottom) or a point {x, y} in window pixels.
+  function showMenu(items, anchor, options = {}) {
+    const width = options.width || MIN_WIDTH;
+    closeAll();
+    const element = build(items, 0, width);
+    element.dataset.width = String(width);
+    openLevel(0, element, options.onClose);
+    opener = anchor instanceof Element ? anchor : null;
+    const box = anchor instanceof Element
+      ? toStage(stage, anchor.getBoundingClientRect())
+      : toStage(stage, { left: anchor.x, right: anchor.x, top: anchor.y, bottom: anchor.y });
+    const h = element.offsetHeight;
+    let top = box.bottom + GAP;
+    if (top + h > stage.offsetHeight - 8) top = box.top - GAP - h;
+    placeInside(stage, element, box.left, top);
+    return element;
+  }
+
+  // The picker (or another panel) takes level 0 like a menu.
+  function showPanel(element, anchor, onClose) {
+    closeAll();
+    openLevel(0, element, onClose);
+    opener = anchor instanceof Element ? anchor : null;
+  }
+
+  return {
+    showMenu,
+    showPanel,
+    close: closeAll,
+    isOpen: () => levels.length > 0,
+    // The open panels, outermost first (for tests of placement and the like).
+    levels: () => levels.map((l) => l.element),
+  };
 }
