@@ -1,6 +1,6 @@
 // Built from web/src by scripts/bundle-page; edit the sources, not this file.
 (() => {
-  // web/src/httpBackend.js
+  // ../../tmp/idx/web/src/httpBackend.js
   function installHttpBackend(win) {
     if (win.__JUCE__ || !new URLSearchParams(win.location.search).has("bridge")) return;
     const base = new URL(".", win.location.href);
@@ -49,10 +49,11 @@
   }
   installHttpBackend(window);
 
-  // web/src/constants.js
+  // ../../tmp/idx/web/src/constants.js
   var MAX_LAYERS = 4;
   var MAX_NAME = 40;
   var MY_PATTERNS = "My patterns";
+  var MY_GATES = "My gates";
   var EDITOR_WIDTH = 1040;
   var EDITOR_HEIGHT = 660;
   var COLOUR = {
@@ -106,7 +107,7 @@
   var TEXT = "Sora, system-ui, sans-serif";
   var FONT_WAIT_MS = 2500;
 
-  // web/src/bridge.js
+  // ../../tmp/idx/web/src/bridge.js
   var TAG = "json:";
   function pack(value) {
     const json = JSON.stringify(value === void 0 ? null : value);
@@ -151,7 +152,7 @@
     };
   }
 
-  // web/src/model.js
+  // ../../tmp/idx/web/src/model.js
   var CACHE_LIMIT = 600;
   var model = null;
   var catalogue = null;
@@ -161,6 +162,9 @@
     model = await KavelModel();
     catalogue = JSON.parse(model.catalog());
     return catalogue;
+  }
+  function raw() {
+    return model;
   }
   function parse(text) {
     const key = String(text);
@@ -176,7 +180,7 @@
     return parse(text).text;
   }
 
-  // web/src/library.js
+  // ../../tmp/idx/web/src/library.js
   var KINDS = ["patterns", "blocks", "blockcats", "gates", "curves", "rhythms"];
   var STORAGE_PREFIX = "orvokavel.";
   var collator = new Intl.Collator("en", { numeric: true, sensitivity: "base" });
@@ -198,9 +202,24 @@
       }
       listener();
     }
+    function commit(kind, list, remoteArgs, name) {
+      const before = lists[kind];
+      lists[kind] = list;
+      if (!store.save(kind, list)) {
+        lists[kind] = before;
+        listener();
+        return Promise.resolve({ ok: false, name });
+      }
+      listener();
+      if (!remote) return Promise.resolve({ ok: true, name });
+      return remote(...remoteArgs).then((answer) => {
+        adopt(answer && answer.library);
+        return { ok: !!(answer && answer.ok), name };
+      }, () => ({ ok: false, name }));
+    }
     function put(kind, name, text, category) {
       const trimmed = cut(name);
-      if (!trimmed) return "";
+      if (!trimmed) return Promise.resolve({ ok: false, name: "" });
       const cat = cut(category);
       const entry = cat ? { name: trimmed, text, category: cat } : { name: trimmed, text };
       const list = lists[kind].slice();
@@ -210,17 +229,10 @@
         list.push(entry);
         list.sort((a, b) => naturalCompare(a.name, b.name));
       }
-      lists[kind] = list;
-      store.save(kind, list);
-      listener();
-      if (remote) remote("save", kind, trimmed, text, cat).then((answer) => adopt(answer && answer.library));
-      return trimmed;
+      return commit(kind, list, ["save", kind, trimmed, text, cat], trimmed);
     }
     function remove(kind, name) {
-      lists[kind] = lists[kind].filter((e) => e.name !== name);
-      store.save(kind, lists[kind]);
-      listener();
-      if (remote) remote("remove", kind, name).then((answer) => adopt(answer && answer.library));
+      return commit(kind, lists[kind].filter((e) => e.name !== name), ["remove", kind, name], name);
     }
     for (const kind of KINDS) {
       const stored = store.load(kind);
@@ -236,7 +248,7 @@
       removePattern: (name) => remove("patterns", name),
       blocks: () => lists.blocks,
       // The snippet check needs the model; callers pass only snippets with blocks.
-      saveBlocks: (name, text, category, hasBlocks = true) => hasBlocks ? put("blocks", name, text, category) : "",
+      saveBlocks: (name, text, category, hasBlocks = true) => hasBlocks ? put("blocks", name, text, category) : Promise.resolve({ ok: false, name: "" }),
       removeBlocks: (name) => remove("blocks", name),
       blockCategories: () => lists.blockcats,
       saveBlockCategory: (name, colour) => put("blockcats", name, String(colour).toLowerCase()),
@@ -271,10 +283,13 @@
           return void 0;
         }
       },
+      // False when the storage refused (full or blocked).
       save(kind, list) {
         try {
           storage.setItem(STORAGE_PREFIX + kind, JSON.stringify(list));
+          return true;
         } catch {
+          return false;
         }
       }
     };
@@ -284,8 +299,7 @@
   }
   function hostLibrary(bridge, helloLibrary, canonical2) {
     const library = createLibrary({
-      store: { load: (kind) => helloLibrary && helloLibrary[kind], save() {
-      } },
+      store: { load: (kind) => helloLibrary && helloLibrary[kind], save: () => true },
       remote: (...args) => bridge.call("library", ...args),
       canonical: canonical2
     });
@@ -293,7 +307,7 @@
     return library;
   }
 
-  // web/src/backends.js
+  // ../../tmp/idx/web/src/backends.js
   var UNDO_LIMIT = 200;
   function canonicalSlots(slots, canonical2) {
     return Array.isArray(slots) ? slots.map((t) => canonical2(t)) : slots;
@@ -469,7 +483,7 @@
     };
   }
 
-  // web/src/layers.js
+  // ../../tmp/idx/web/src/layers.js
   function splitLayers(slotText) {
     return String(slotText).split(";");
   }
@@ -524,7 +538,7 @@
     return { text: parts.join(";"), shown: index + 1, origins };
   }
 
-  // web/src/browse.js
+  // ../../tmp/idx/web/src/browse.js
   function createBrowser({ catalogue: catalogue2, library, canonical: canonical2, parse: parse2 }) {
     const factoryCategories = catalogue2.categories;
     function patternCategories() {
@@ -572,7 +586,7 @@
     return { patternCategories, categoryItems, menuOrder, stepIndex, categoryFor, patternName, slotName };
   }
 
-  // web/src/page.js
+  // ../../tmp/idx/web/src/page.js
   function createPage({ catalogue: catalogue2, backend, library, browser, inPlugin, bridge }) {
     const page = {
       catalogue: catalogue2,
@@ -669,7 +683,7 @@
     return page;
   }
 
-  // web/src/colours.js
+  // ../../tmp/idx/web/src/colours.js
   function createBlockColour(catalogue2) {
     const modes = Object.fromEntries(catalogue2.modes.map((m) => [m.id, m]));
     return function blockColour(block) {
@@ -684,7 +698,7 @@
     };
   }
 
-  // web/src/minimap.js
+  // ../../tmp/idx/web/src/minimap.js
   var TICKS = 192;
   function drawMiniMap(context, blocks, w, h, blockColour) {
     context.fillStyle = PAL.lane;
@@ -723,7 +737,7 @@
     };
   }
 
-  // web/src/motion.js
+  // ../../tmp/idx/web/src/motion.js
   var LETTER_GAP_MS = 34;
   var LETTER_MS = 300;
   var SETTLE_MS = 310;
@@ -789,7 +803,7 @@
     });
   }
 
-  // web/src/raised.js
+  // ../../tmp/idx/web/src/raised.js
   var BOXES = "button:not(.flat), .slot-number";
   function parseColour(text) {
     const parts = String(text).match(/[\d.]+/g);
@@ -922,7 +936,7 @@
     follow();
   }
 
-  // web/src/picks.js
+  // ../../tmp/idx/web/src/picks.js
   var PICK_MS = 220;
   function sideFrames(offsets, from, to, rising) {
     const count = offsets.length;
@@ -983,7 +997,7 @@
     };
   }
 
-  // web/src/header.js
+  // ../../tmp/idx/web/src/header.js
   var PREVIEW_TIP = "Preview: while the host is stopped, play a drum loop through the pattern. The host playing turns it off";
   function buildHeader(page, blockColour) {
     const { backend } = page;
@@ -1043,28 +1057,178 @@
     });
   }
 
-  // web/src/layerPreset.js
-  var NOTE = "It shows in that category in the presets, in every project, ready to load into any layer. Saving over a name replaces it.";
-  function saveLayerPreset(page, index) {
-    const { library } = page;
-    const text = canonical(layerText(page.slotText(), index));
-    const savedName = library.findPatternName(text);
-    const offered = savedName && library.categoryOf(savedName, text) || MY_PATTERNS;
-    page.prompt.open({
-      title: `Save layer ${index + 1}`,
-      note: NOTE,
-      name: savedName || `My pattern ${library.patterns().length + 1}`,
-      categories: [.../* @__PURE__ */ new Set([offered, MY_PATTERNS, ...page.catalogue.categories])],
-      category: offered,
-      onSave(name, category) {
-        library.savePattern(name, text, category);
-        page.category = category;
-        page.render();
-      }
+  // ../../tmp/idx/web/src/gates.js
+  var GATES = "Gates";
+  var PUMPS = "Pumps & fades";
+  var NO_GATE = { name: "No gate", text: "1bar|", category: GATES, none: true };
+  var VOLUME = 2;
+  var TIME = 1;
+  var FILTER = 4;
+  var TICKS2 = 192;
+  function factoryGates(catalogue2) {
+    return catalogue2.patterns.filter((p) => {
+      const { blocks } = parse(p.text);
+      return blocks.length > 0 && blocks.every((b) => b.lane === 1);
+    }).map((p) => {
+      let category = GATES;
+      if (p.category === GATES || p.category === PUMPS) category = p.category;
+      else if (/pump/i.test(p.name)) category = PUMPS;
+      return { name: p.name, text: p.text, category };
     });
   }
+  function gateGroups(catalogue2, library) {
+    const factory = factoryGates(catalogue2);
+    return [
+      { name: MY_GATES, items: library.gates().map((g) => ({ name: g.name, text: g.text, category: MY_GATES, saved: true })) },
+      { name: GATES, items: [NO_GATE, ...factory.filter((g) => g.category === GATES)] },
+      { name: PUMPS, items: factory.filter((g) => g.category === PUMPS) }
+    ];
+  }
+  function volumeLane(text) {
+    return raw().lift(text, 0, TICKS2, VOLUME);
+  }
+  function gateMatches(gate, text) {
+    return volumeLane(gate.text) === volumeLane(text);
+  }
+  function hasVolume(text) {
+    return parse(text).blocks.some((b) => b.lane === 1);
+  }
+  function withGate(text, gate) {
+    const model2 = raw();
+    let result = text;
+    if (!gate.none) {
+      const own = parse(text);
+      const theirs = parse(gate.text);
+      if (!own.blocks.some((b) => b.lane === 0) && own.length !== theirs.length) {
+        result = model2.setLength(result, theirs.length);
+      }
+    }
+    result = model2.erase(result, 0, TICKS2, VOLUME);
+    return model2.stamp(result, volumeLane(gate.text), 0);
+  }
+  function gateOf(text) {
+    return raw().erase(text, 0, TICKS2, TIME | FILTER);
+  }
+  function drawnPoints(curve) {
+    const body = String(curve || "").split(/[@!#]/)[0];
+    const points = body.split("/").map((pair) => pair.split("~").map(Number)).filter(([t, v]) => Number.isFinite(t) && Number.isFinite(v)).map(([t, v]) => [t / TICKS2, v / TICKS2]);
+    return points.length >= 2 ? points : [[0, 1], [1, 1]];
+  }
+  function drawGateThumb(context, text, w, h, colour = "#6ea8fe") {
+    const model2 = raw();
+    const pattern = parse(text);
+    context.fillStyle = PAL.lane;
+    context.fillRect(0, 0, w, h);
+    context.fillStyle = colour;
+    const blocks = pattern.blocks.filter((b) => b.lane === 1);
+    let covered = 0;
+    const fillGap = (from, to) => {
+      if (to > from) context.fillRect(from / TICKS2 * w, 0, (to - from) / TICKS2 * w, h);
+    };
+    for (const block of blocks) {
+      fillGap(covered, block.start);
+      covered = Math.max(covered, block.start + block.length);
+      const x0 = block.start / TICKS2 * w;
+      const width = block.length / TICKS2 * w;
+      let points;
+      if (block.mode === "mute") {
+        const beats = block.length * pattern.beats / TICKS2;
+        const n = Math.max(8, Math.ceil(width * 1.5));
+        points = JSON.parse(model2.glyph("mute", block.variant, beats, n)).filter(Boolean);
+      } else {
+        points = drawnPoints(block.curve);
+      }
+      context.beginPath();
+      context.moveTo(x0, h);
+      for (const [x, y] of points) context.lineTo(x0 + x * width, h - Math.max(0, Math.min(1, y)) * h);
+      context.lineTo(x0 + width, h);
+      context.closePath();
+      context.fill();
+    }
+    fillGap(covered, TICKS2);
+  }
 
-  // web/src/layerMenu.js
+  // ../../tmp/idx/web/src/saving.js
+  var PATTERN_NOTE = "It shows in that category in the presets, in every project. Saving over a name replaces it.";
+  var GATE_NOTE = "It shows under My gates, in every project, and drops onto any pattern's volume lane. Saving over a name replaces it.";
+  var sameName = (a, b) => a.trim().toLowerCase() === b.trim().toLowerCase();
+  function freeName(prefix, entries) {
+    for (let k = entries.length + 1; ; k++) {
+      const name = `${prefix} ${k}`;
+      if (!entries.some((e) => sameName(e.name, name))) return name;
+    }
+  }
+  function replacing(entries, text, noun) {
+    return (typed) => {
+      const found = typed && entries().find((e) => sameName(e.name, typed));
+      return found && canonical(found.text) !== text ? `That replaces the saved ${noun} \u201C${found.name}\u201D, which holds another ${noun}.` : "";
+    };
+  }
+  function patternCategoryChoice(page, text, savedName) {
+    const all = page.browser.patternCategories();
+    const saved = savedName && page.library.categoryOf(savedName, text);
+    const offered = saved || (all.includes(page.category) ? page.category : MY_PATTERNS);
+    const factory = page.catalogue.categories;
+    const list = [.../* @__PURE__ */ new Set([offered, ...all])];
+    return { list, picked: offered, newAt: list.filter((c) => !factory.includes(c)).length };
+  }
+  function savePatternPrompt(page, text, title, note) {
+    const { library } = page;
+    const savedName = library.findPatternName(text);
+    page.prompt.prompt(
+      title,
+      note,
+      savedName || freeName("My pattern", library.patterns()),
+      async (name, category) => {
+        const outcome = await library.savePattern(name, text, category);
+        if (outcome.ok) {
+          page.category = category || MY_PATTERNS;
+          page.render();
+        }
+        return outcome;
+      },
+      "Save",
+      patternCategoryChoice(page, text, savedName),
+      { replaces: replacing(() => library.patterns(), text, "pattern") }
+    );
+  }
+  function askToSavePattern(page) {
+    savePatternPrompt(page, canonical(page.slotText()), "Save pattern", PATTERN_NOTE);
+  }
+  function askToSaveGate(page) {
+    const current = page.currentText();
+    if (!hasVolume(current)) return;
+    const { library } = page;
+    const text = canonical(gateOf(current));
+    const lane = volumeLane(current);
+    const same = library.gates().find((g) => volumeLane(g.text) === lane);
+    page.prompt.prompt(
+      "Save gate",
+      GATE_NOTE,
+      same ? same.name : freeName("My gate", library.gates()),
+      async (name) => {
+        const outcome = await library.saveGate(name, text);
+        if (outcome.ok) {
+          page.gateCategory = MY_GATES;
+          page.render();
+          page.showLoader("gates");
+        }
+        return outcome;
+      },
+      "Save",
+      null,
+      { replaces: replacing(() => library.gates(), text, "gate") }
+    );
+  }
+
+  // ../../tmp/idx/web/src/layerPreset.js
+  var NOTE = "It shows in that category in the presets, in every project, ready to load into any layer. Saving over a name replaces it.";
+  function saveLayerPreset(page, index) {
+    const text = canonical(layerText(page.slotText(), index));
+    savePatternPrompt(page, text, `Save layer ${index + 1}`, NOTE);
+  }
+
+  // ../../tmp/idx/web/src/layerMenu.js
   function layerMenuItems(page, index, change) {
     const count = layerCount(page.slotText());
     const move = (to) => () => change(moveLayer(page.slotText(), index, to, page.shownLayer()));
@@ -1082,7 +1246,7 @@
     ];
   }
 
-  // web/src/playhead.js
+  // ../../tmp/idx/web/src/playhead.js
   var CATCH_UP_LIMIT_MS = 250;
   function createHead() {
     return { running: false, pos: 0, bpm: 120, at: 0, layers: null, cycles: null };
@@ -1098,9 +1262,9 @@
     const cycles = head.cycles && typeof head.cycles[k] === "number" ? head.cycles[k] : 0;
     return { beat: (position % beats + beats) % beats, pass: cycles + Math.floor(position / beats) };
   }
-  function pretendPeaks(STEP, TICKS2) {
+  function pretendPeaks(STEP, TICKS3) {
     const levels = [];
-    for (let t = 0; t < TICKS2; t++) {
+    for (let t = 0; t < TICKS3; t++) {
       const step = Math.floor(t / STEP);
       const into = t % STEP / STEP;
       let hit;
@@ -1112,7 +1276,7 @@
     return levels;
   }
 
-  // web/src/tabMotion.js
+  // ../../tmp/idx/web/src/tabMotion.js
   var SLIDE_MS = 260;
   var GROW_MS = 200;
   var GROW_DELAY_MS = 70;
@@ -1184,7 +1348,7 @@
     }
   }
 
-  // web/src/tabDrag.js
+  // ../../tmp/idx/web/src/tabDrag.js
   var THRESHOLD_PX = 5;
   var GAP_PX = 2;
   function installTabDrag(row, { selector, tabs, scale, drop }) {
@@ -1268,7 +1432,7 @@
     }, true);
   }
 
-  // web/src/layerTabs.js
+  // ../../tmp/idx/web/src/layerTabs.js
   var LAYER_HINT = "Drag to move it, right-click for more; [ and ] go between layers";
   var ADD_TIP = "Add a layer: another pattern playing at the same time, on this one's output";
   function describeBlocks(blocks, modes) {
@@ -1412,7 +1576,7 @@
     return { render, drawHeads };
   }
 
-  // web/src/patternRow.js
+  // ../../tmp/idx/web/src/patternRow.js
   var BAND = ["Full", "Highs", "Lows"];
   var RESAMPLE = ["Clean", "Vintage", "Warm"];
   function buildPatternRow(page, blockColour) {
@@ -1444,7 +1608,514 @@
     return layerTabs.drawHeads;
   }
 
-  // web/src/tools.js
+  // ../../tmp/idx/web/src/popupPlace.js
+  var INSIDE = 8;
+  function toStage(stage, rect) {
+    const frame = stage.getBoundingClientRect();
+    const scale = frame.width / (stage.offsetWidth || frame.width || 1) || 1;
+    return {
+      left: (rect.left - frame.left) / scale,
+      right: (rect.right - frame.left) / scale,
+      top: (rect.top - frame.top) / scale,
+      bottom: (rect.bottom - frame.top) / scale
+    };
+  }
+  function clamp(value, low, high) {
+    return Math.max(low, Math.min(value, high));
+  }
+  function placeInside(stage, element, left, top) {
+    const w = element.offsetWidth;
+    const h = element.offsetHeight;
+    element.style.left = `${clamp(left, INSIDE, stage.offsetWidth - w - INSIDE)}px`;
+    element.style.top = `${clamp(top, INSIDE, stage.offsetHeight - h - INSIDE)}px`;
+    element.style.visibility = "";
+  }
+
+  // ../../tmp/idx/web/src/picker.js
+  var ANCHORED_WIDTH = 540;
+  var FREE_WIDTH = 620;
+  var ANCHORED_MOST = 460;
+  var FREE_MOST = 540;
+  var FREE_TOP = 64;
+  var LEAST = 160;
+  var GAP = 4;
+  function wordsOf(query) {
+    return query.toLowerCase().split(/\s+/).filter(Boolean);
+  }
+  function showPicker(menus, stage, options) {
+    const noun = options.noun || "shapes";
+    const groupsOf = () => typeof options.groups === "function" ? options.groups() : options.groups;
+    const panel = document.createElement("div");
+    panel.className = `tile-picker ${options.className || ""}`.trim();
+    panel.setAttribute("role", "dialog");
+    panel.style.visibility = "hidden";
+    const head = document.createElement("div");
+    head.className = "picker-head";
+    if (options.tabs && options.tabs.length) {
+      const tabs = document.createElement("div");
+      tabs.className = "picker-tabs";
+      tabs.setAttribute("role", "tablist");
+      for (const tab of options.tabs) {
+        const button = document.createElement("button");
+        button.className = "picker-tab";
+        button.setAttribute("role", "tab");
+        button.setAttribute("aria-selected", String(!!tab.selected));
+        button.classList.toggle("lit", !!tab.selected);
+        button.textContent = tab.label;
+        button.addEventListener("click", () => {
+          if (!tab.selected) tab.action();
+        });
+        tabs.append(button);
+      }
+      head.append(tabs);
+    }
+    const searchRow = document.createElement("div");
+    searchRow.className = "picker-search-row";
+    let field = null;
+    if (options.search !== false) {
+      field = document.createElement("input");
+      field.className = "picker-search";
+      field.type = "search";
+      field.spellcheck = false;
+      field.autocomplete = "off";
+      searchRow.append(field);
+    }
+    if (options.extra) {
+      const extra = document.createElement("button");
+      extra.className = "picker-extra action";
+      extra.textContent = options.extra.label;
+      extra.disabled = !!options.extra.disabled;
+      extra.addEventListener("click", () => {
+        close();
+        options.extra.action();
+      });
+      searchRow.append(extra);
+    }
+    if (searchRow.childElementCount) head.append(searchRow);
+    if (options.note) {
+      const note = document.createElement("div");
+      note.className = "picker-note";
+      note.textContent = options.note;
+      head.append(note);
+    }
+    const list = document.createElement("div");
+    list.className = "picker-list";
+    list.setAttribute("role", "listbox");
+    const empty = document.createElement("div");
+    empty.className = "picker-empty";
+    empty.textContent = `No ${noun} match`;
+    panel.append(head, list);
+    let entries = [];
+    let groupElements = [];
+    let active = null;
+    let closed = false;
+    function setActive(entry, reveal = false) {
+      if (active === entry) return;
+      if (active) active.element.classList.remove("active");
+      active = entry;
+      if (active) {
+        active.element.classList.add("active");
+        if (reveal) active.element.scrollIntoView({ block: "nearest" });
+      }
+      if (options.onActive) options.onActive(active ? active.tile : null);
+    }
+    function tileElement(tile, group) {
+      const element = document.createElement("button");
+      element.className = "picker-tile";
+      element.setAttribute("role", "option");
+      element.classList.toggle("ticked", !!tile.tick);
+      element.setAttribute("aria-selected", String(!!tile.tick));
+      if (tile.icon) {
+        const icon = typeof tile.icon === "function" ? tile.icon(tile) : tile.icon;
+        icon.classList.add("picker-icon");
+        element.append(icon);
+      }
+      const label = document.createElement("span");
+      label.className = "picker-label";
+      label.textContent = tile.label;
+      element.append(label);
+      if (tile.remove) {
+        const cross = document.createElement("span");
+        cross.className = "picker-delete";
+        cross.setAttribute("role", "button");
+        cross.title = `Delete ${tile.label}`;
+        cross.setAttribute("aria-label", `Delete ${tile.label}`);
+        cross.textContent = "\xD7";
+        element.append(cross);
+      }
+      element.addEventListener("click", (event) => {
+        if (tile.remove && event.target.classList.contains("picker-delete")) {
+          Promise.resolve(tile.remove()).then(() => rebuild());
+          return;
+        }
+        pick(tile);
+      });
+      element.addEventListener("mouseenter", () => setActive(entries.find((e) => e.element === element)));
+      return { tile, element, group };
+    }
+    function rebuild() {
+      if (closed) return;
+      const scroll = list.scrollTop;
+      const query = field ? field.value : "";
+      setActive(null);
+      list.textContent = "";
+      entries = [];
+      groupElements = [];
+      for (const group of groupsOf()) {
+        if (!group.tiles.length) continue;
+        const section = document.createElement("section");
+        section.className = "picker-group";
+        section.dataset.group = group.name;
+        const heading = document.createElement("div");
+        heading.className = "picker-heading caption";
+        heading.textContent = group.name;
+        if (group.colour) section.style.setProperty("--band", group.colour);
+        section.classList.toggle("banded", !!group.colour);
+        const tiles = document.createElement("div");
+        tiles.className = "picker-tiles";
+        for (const tile of group.tiles) {
+          const entry = tileElement(tile, group);
+          entries.push(entry);
+          tiles.append(entry.element);
+        }
+        section.append(heading, tiles);
+        list.append(section);
+        groupElements.push(section);
+      }
+      if (field) field.placeholder = `Search ${entries.length} ${noun}`;
+      filter(query, false);
+      list.scrollTop = scroll;
+    }
+    function visible() {
+      return entries.filter((e) => !e.element.hidden);
+    }
+    function filter(query, choose = true) {
+      const words = wordsOf(query);
+      for (const entry of entries) {
+        const haystack = [entry.tile.label, ...entry.tile.words || [], entry.group.name].join(" ").toLowerCase();
+        entry.element.hidden = !words.every((w) => haystack.includes(w));
+      }
+      for (const section of groupElements) {
+        section.hidden = ![...section.querySelectorAll(".picker-tile")].some((t) => !t.hidden);
+      }
+      const left = visible();
+      if (!left.length) list.append(empty);
+      else empty.remove();
+      if (choose) setActive(words.length && left.length ? left[0] : null, true);
+    }
+    function pick(tile) {
+      close();
+      if (tile.action) tile.action();
+    }
+    function close() {
+      if (!closed) menus.close();
+    }
+    function keys(event) {
+      const left = visible();
+      const at = active ? left.indexOf(active) : -1;
+      if (event.key === "ArrowDown" || event.key === "ArrowUp") {
+        if (!left.length) return;
+        const down = event.key === "ArrowDown";
+        let next;
+        if (at < 0) next = down ? 0 : left.length - 1;
+        else next = clamp(at + (down ? 1 : -1), 0, left.length - 1);
+        setActive(left[next], true);
+      } else if (event.key === "Enter") {
+        const chosen = active || (left.length === 1 ? left[0] : null);
+        if (chosen) pick(chosen.tile);
+      } else if (event.key === "Escape") {
+        close();
+      } else {
+        return;
+      }
+      event.preventDefault();
+      event.stopPropagation();
+    }
+    if (field) {
+      field.addEventListener("input", () => filter(field.value));
+      field.addEventListener("keydown", keys);
+    } else {
+      panel.tabIndex = -1;
+      panel.addEventListener("keydown", keys);
+    }
+    list.addEventListener("mouseleave", () => setActive(null));
+    stage.append(panel);
+    menus.showPanel(panel, options.anchor || null, () => {
+      closed = true;
+      if (active && options.onActive) options.onActive(null);
+      active = null;
+      if (options.onClose) options.onClose();
+    });
+    rebuild();
+    const below = place();
+    scrollToTicked();
+    fadeIn(below);
+    (field || panel).focus();
+    function place() {
+      const W = stage.offsetWidth;
+      const H = stage.offsetHeight;
+      const anchor = options.anchor;
+      const width = Math.min(options.width || (anchor ? ANCHORED_WIDTH : FREE_WIDTH), W - 2 * INSIDE);
+      panel.style.width = `${width}px`;
+      panel.style.maxHeight = "";
+      const natural = panel.offsetHeight;
+      let top;
+      let height;
+      let downward = true;
+      if (anchor) {
+        const box = toStage(stage, anchor.getBoundingClientRect());
+        const roomBelow = H - INSIDE - (box.bottom + GAP);
+        const roomAbove = box.top - GAP - INSIDE;
+        height = Math.min(natural, ANCHORED_MOST);
+        downward = height <= roomBelow || roomBelow >= roomAbove;
+        height = Math.max(LEAST, Math.min(height, downward ? roomBelow : roomAbove));
+        top = downward ? box.bottom + GAP : box.top - GAP - height;
+        panel.style.left = `${clamp(box.left, INSIDE, W - width - INSIDE)}px`;
+      } else {
+        height = Math.max(LEAST, Math.min(natural, FREE_MOST, H - FREE_TOP - INSIDE));
+        top = FREE_TOP;
+        panel.style.left = `${clamp((W - width) / 2, INSIDE, W - width - INSIDE)}px`;
+      }
+      panel.style.height = `${height}px`;
+      panel.style.top = `${clamp(top, INSIDE, H - height - INSIDE)}px`;
+      panel.style.visibility = "";
+      return downward;
+    }
+    function scrollToTicked() {
+      const ticked = entries.find((e) => e.tile.tick);
+      const section = ticked ? ticked.element.closest(".picker-group") : groupElements.find((g) => g.dataset.group === options.scrollTo);
+      if (section) list.scrollTop = section.offsetTop - list.offsetTop;
+    }
+    function fadeIn(downward) {
+      if (reducedMotion() || !panel.animate) return;
+      const from = downward ? -10 : 10;
+      panel.animate([
+        { opacity: 0, transform: `translateY(${from}px) scale(0.985)` },
+        { opacity: 1, transform: "none" }
+      ], { duration: 260, easing: "ease-out" });
+      list.animate([{ opacity: 0 }, { opacity: 1 }], { duration: 260, delay: 60, easing: "ease-out", fill: "backwards" });
+    }
+    return { element: panel, close, rebuild, active: () => active ? active.tile : null };
+  }
+
+  // ../../tmp/idx/web/src/loader.js
+  var TILE_W = 52;
+  var TILE_H = 16;
+  function canvasIcon(draw) {
+    const canvas = document.createElement("canvas");
+    canvas.width = TILE_W;
+    canvas.height = TILE_H;
+    draw(canvas.getContext("2d"));
+    return canvas;
+  }
+  function createLoader(page, blockColour) {
+    let open = null;
+    function hover(text) {
+      if (page.hovered === text) return;
+      page.hovered = text;
+      page.render();
+    }
+    function patternGroups() {
+      const current = page.currentText();
+      const slot = canonical(page.slotText());
+      return page.browser.patternCategories().map((category) => ({
+        name: category,
+        tiles: page.browser.categoryItems(category).map((item) => ({
+          label: item.name,
+          text: item.text,
+          preview: item.text.split(";")[0],
+          tick: item.text === current || item.text.includes(";") && item.text === slot,
+          icon: () => {
+            const canvas = canvasIcon((context) => drawMiniMap(
+              context,
+              page.parse(item.text).blocks,
+              TILE_W,
+              TILE_H,
+              blockColour
+            ));
+            canvas.dataset.text = item.text;
+            return canvas;
+          },
+          action: () => {
+            page.clearSelection?.();
+            page.choosePattern(item.text);
+          },
+          remove: item.saved ? () => page.library.removePattern(item.name) : null
+        }))
+      }));
+    }
+    function gateTiles() {
+      const current = page.currentText();
+      return gateGroups(page.catalogue, page.library).map((group) => ({
+        name: group.name,
+        tiles: group.items.map((gate) => ({
+          label: gate.name,
+          text: gate.text,
+          preview: withGate(current, gate),
+          tick: gateMatches(gate, current),
+          icon: () => canvasIcon((context) => drawGateThumb(context, gate.text, TILE_W, TILE_H)),
+          action: () => page.applyGate(gate),
+          remove: gate.saved ? () => page.library.removeGate(gate.name) : null
+        }))
+      }));
+    }
+    function showLoader(tab = "patterns") {
+      page.endShapeEditing?.();
+      page.loaderTab = tab === "gates" ? "gates" : "patterns";
+      const gates = page.loaderTab === "gates";
+      open = showPicker(page.menu, document.getElementById("stage"), {
+        className: "accent loader",
+        noun: gates ? "gates" : "patterns",
+        tabs: [
+          { label: "Patterns", selected: !gates, action: () => showLoader("patterns") },
+          { label: "Gates", selected: gates, action: () => showLoader("gates") }
+        ],
+        extra: gates ? { label: "Save gate", disabled: !hasVolume(page.currentText()), action: () => askToSaveGate(page) } : { label: "Save pattern", action: () => askToSavePattern(page) },
+        groups: gates ? gateTiles : patternGroups,
+        scrollTo: gates ? page.gateCategory : page.category,
+        onActive: (tile) => hover(tile ? tile.preview : ""),
+        onClose: () => {
+          open = null;
+          hover("");
+        }
+      });
+      open.element.dataset.tab = page.loaderTab;
+      return open;
+    }
+    let key = "";
+    page.renderers.push(() => {
+      const next = [page.currentText(), page.library.patterns().length, page.library.gates().length].join("\n");
+      if (open && next !== key && !page.hovered) open.rebuild();
+      key = next;
+    });
+    return { showLoader, isOpen: () => !!open };
+  }
+
+  // ../../tmp/idx/web/src/nudge.js
+  var ALL_LANES = 7;
+  function lengthOf(text) {
+    return String(text).split("|")[0];
+  }
+  function nudged(text, ticks, total = 192) {
+    const d = (Math.round(ticks) % total + total) % total;
+    if (!d) return text;
+    const model2 = raw();
+    const cut2 = total - d;
+    const head = model2.lift(model2.erase(text, cut2, total, ALL_LANES), 0, cut2, ALL_LANES);
+    const tail = model2.lift(model2.erase(text, 0, cut2, ALL_LANES), cut2, total, ALL_LANES);
+    return model2.stamp(model2.stamp(`${lengthOf(text)}|`, head, d), tail, 0);
+  }
+  function createNudger(total = 192) {
+    let last = null;
+    return function nudge(text, ticks) {
+      const chained = last && last.result === text;
+      const base = chained ? last.base : text;
+      const offset = ((chained ? last.offset : 0) + ticks) % total;
+      const result = nudged(base, offset, total);
+      last = { base, offset, result };
+      return result;
+    };
+  }
+
+  // ../../tmp/idx/web/src/patternMenu.js
+  var CLIPBOARD_PREFIX = "orvoKavel pattern: ";
+  var isMac = () => /Mac|iPhone|iPad/.test(navigator.platform || "");
+  function copyPattern(page) {
+    const text = page.currentText();
+    page.clipboard = text;
+    if (page.inPlugin) {
+      page.bridge.call("copy", text);
+      return;
+    }
+    try {
+      navigator.clipboard.writeText(CLIPBOARD_PREFIX + text).catch(() => {
+      });
+    } catch {
+    }
+  }
+  function pastePattern(page) {
+    if (page.inPlugin) {
+      page.bridge.call("paste").then((answer) => {
+        if (typeof answer === "string" && answer) page.choosePattern(canonical(answer));
+      });
+    } else if (page.clipboard) {
+      page.choosePattern(page.clipboard);
+    }
+  }
+  function patternMenuItems(page) {
+    const current = page.currentText();
+    const blocks = parse(current).blocks.length > 0;
+    const step = page.constants.STEP;
+    const saved = page.library.patterns();
+    const mine = saved.length ? [{
+      label: "My patterns",
+      submenu: [
+        ...saved.map((entry) => ({
+          label: entry.name,
+          tick: canonical(entry.text) === current,
+          action: () => {
+            page.clearSelection?.();
+            page.choosePattern(canonical(entry.text));
+          }
+        })),
+        { separator: true },
+        {
+          label: "Delete a saved pattern",
+          submenu: saved.map((entry) => ({ label: entry.name, action: () => page.library.removePattern(entry.name) }))
+        }
+      ]
+    }] : [{ label: "My patterns (none saved yet)", disabled: true }];
+    return [
+      { label: `Load pattern\u2026 (${isMac() ? "Cmd" : "Ctrl"}+O)`, action: () => page.showLoader("patterns") },
+      { label: "Load gate\u2026", action: () => page.showLoader("gates") },
+      { label: "Save this pattern\u2026", action: () => askToSavePattern(page) },
+      ...mine,
+      { separator: true },
+      { label: "Copy pattern", action: () => copyPattern(page) },
+      { label: "Paste pattern", disabled: !page.inPlugin && !page.clipboard, action: () => pastePattern(page) },
+      {
+        label: "Clear pattern",
+        disabled: !blocks,
+        action: () => {
+          page.clearSelection?.();
+          page.setPattern(`${parse(current).length}|`);
+        }
+      },
+      { separator: true },
+      { label: "Nudge left a step (Alt \u2190)", disabled: !blocks, action: () => page.nudgePattern(-step) },
+      { label: "Nudge right a step (Alt \u2192)", disabled: !blocks, action: () => page.nudgePattern(step) }
+    ];
+  }
+  function showPatternMenu(page) {
+    const anchor = document.getElementById("patternName");
+    page.showMenu(patternMenuItems(page), anchor);
+  }
+
+  // ../../tmp/idx/web/src/patternActions.js
+  function installPatternActions(page, blockColour) {
+    const loader = createLoader(page, blockColour);
+    const nudge = createNudger(page.constants.TICKS);
+    page.showLoader = loader.showLoader;
+    page.loaderOpen = loader.isOpen;
+    page.showPatternMenu = () => showPatternMenu(page);
+    page.askToSavePattern = () => askToSavePattern(page);
+    page.askToSaveGate = () => askToSaveGate(page);
+    page.applyGate = (gate) => {
+      const next = withGate(page.currentText(), gate);
+      if (next !== page.currentText()) page.setPattern(next);
+    };
+    page.nudgePattern = (ticks) => {
+      const current = page.currentText();
+      if (!parse(current).blocks.length) return;
+      page.endShapeEditing?.();
+      const next = nudge(current, ticks);
+      page.clearSelection?.();
+      if (next !== current) page.setPattern(next);
+    };
+    document.getElementById("patternName").addEventListener("click", page.showPatternMenu);
+  }
+
+  // ../../tmp/idx/web/src/tools.js
   function buildTools(page) {
     const row = document.getElementById("tools");
     for (const mode of page.catalogue.modes.filter((m) => m.tool)) {
@@ -1463,7 +2134,7 @@
     }
   }
 
-  // web/src/grid.js
+  // ../../tmp/idx/web/src/grid.js
   var LANE_NAMES = ["PATTERN", "VOLUME", "FILTER"];
   var LANE_SHARES = [0.56, 0.22, 0.22];
   var LANE_GAP = 6;
@@ -1492,7 +2163,7 @@
   function createGridDrawing(page, blockColour) {
     const grid = document.getElementById("grid");
     const time = document.getElementById("time");
-    const { STEPS, TICKS: TICKS2 } = page.constants;
+    const { STEPS, TICKS: TICKS3 } = page.constants;
     function drawGrid(now) {
       const { context: g, width, height } = sizeCanvas(grid);
       g.clearRect(0, 0, width, height);
@@ -1522,8 +2193,8 @@
         }
         if (index === 0 && page.peaks) drawPeaks(g, lane, width);
         for (const block of parsed2.blocks.filter((b) => b.lane === index)) {
-          const x = block.start / TICKS2 * width;
-          const w = block.length / TICKS2 * width;
+          const x = block.start / TICKS3 * width;
+          const w = block.length / TICKS3 * width;
           g.fillStyle = blockColour(block);
           if (index === 0) g.fillRect(x + 1, lane.top + 1, w - 2, lane.height - 2);
           else {
@@ -1560,8 +2231,8 @@
       g.fillStyle = "rgba(242, 239, 232, 0.12)";
       g.beginPath();
       g.moveTo(0, middle);
-      page.peaks.forEach((v, t) => g.lineTo(t / TICKS2 * width, middle - v / 99 * reach));
-      for (let t = TICKS2 - 1; t >= 0; t--) g.lineTo(t / TICKS2 * width, middle + page.peaks[t] / 99 * reach);
+      page.peaks.forEach((v, t) => g.lineTo(t / TICKS3 * width, middle - v / 99 * reach));
+      for (let t = TICKS3 - 1; t >= 0; t--) g.lineTo(t / TICKS3 * width, middle + page.peaks[t] / 99 * reach);
       g.closePath();
       g.fill();
     }
@@ -1584,7 +2255,7 @@
     return { drawGrid, drawTime };
   }
 
-  // web/src/keyboard.js
+  // ../../tmp/idx/web/src/keyboard.js
   function inTextField(target) {
     return target && (target.isContentEditable || /^(INPUT|TEXTAREA|SELECT)$/.test(target.tagName));
   }
@@ -1601,11 +2272,24 @@
         else if (page.prompt.isOpen()) page.prompt.close();
         else if (!document.getElementById("settings").hidden) document.getElementById("settings").hidden = true;
         else if (page.chainOpen) page.setChainOpen(false);
+        else if (page.clearSelection) page.clearSelection();
         else return;
         event.preventDefault();
         return;
       }
-      if (plain && "[]{}".includes(key) && key.length === 1 && !sheetOpen()) {
+      if (event.altKey && !mod && (key === "ArrowLeft" || key === "ArrowRight")) {
+        event.preventDefault();
+        if (sheetOpen() || !page.nudgePattern) return;
+        const ticks = event.shiftKey ? 1 : page.constants.STEP;
+        page.nudgePattern(key === "ArrowLeft" ? -ticks : ticks);
+        return;
+      }
+      if (plain && key === "/" && !sheetOpen() && page.showFind) {
+        event.preventDefault();
+        page.showFind();
+        return;
+      }
+      if (plain && "[]{}".includes(key) && key.length === 1 && !sheetOpen() && !page.menu.isOpen()) {
         if (page.layers() < 2) return;
         event.preventDefault();
         const shown = page.shownLayer();
@@ -1619,6 +2303,11 @@
       }
       if (mod && !event.altKey) {
         const letter = key.toLowerCase();
+        if (letter === "o") {
+          event.preventDefault();
+          if (!sheetOpen() && page.showLoader) page.showLoader("patterns");
+          return;
+        }
         const redo = letter === "z" && event.shiftKey || letter === "y";
         if (letter === "z" || letter === "y") {
           event.preventDefault();
@@ -1631,32 +2320,9 @@
     });
   }
 
-  // web/src/popupPlace.js
-  var INSIDE = 8;
-  function toStage(stage, rect) {
-    const frame = stage.getBoundingClientRect();
-    const scale = frame.width / (stage.offsetWidth || frame.width || 1) || 1;
-    return {
-      left: (rect.left - frame.left) / scale,
-      right: (rect.right - frame.left) / scale,
-      top: (rect.top - frame.top) / scale,
-      bottom: (rect.bottom - frame.top) / scale
-    };
-  }
-  function clamp(value, low, high) {
-    return Math.max(low, Math.min(value, high));
-  }
-  function placeInside(stage, element, left, top) {
-    const w = element.offsetWidth;
-    const h = element.offsetHeight;
-    element.style.left = `${clamp(left, INSIDE, stage.offsetWidth - w - INSIDE)}px`;
-    element.style.top = `${clamp(top, INSIDE, stage.offsetHeight - h - INSIDE)}px`;
-    element.style.visibility = "";
-  }
-
-  // web/src/menu.js
+  // ../../tmp/idx/web/src/menu.js
   var MIN_WIDTH = 210;
-  var GAP = 4;
+  var GAP2 = 4;
   var SUBMENU_RISE = 6;
   function createMenus(stage) {
     const levels = [];
@@ -1764,8 +2430,8 @@
       opener = anchor instanceof Element ? anchor : null;
       const box = anchor instanceof Element ? toStage(stage, anchor.getBoundingClientRect()) : toStage(stage, { left: anchor.x, right: anchor.x, top: anchor.y, bottom: anchor.y });
       const h = element.offsetHeight;
-      let top = box.bottom + GAP;
-      if (top + h > stage.offsetHeight - 8) top = box.top - GAP - h;
+      let top = box.bottom + GAP2;
+      if (top + h > stage.offsetHeight - 8) top = box.top - GAP2 - h;
       placeInside(stage, element, box.left, top);
       return element;
     }
@@ -1784,74 +2450,172 @@
     };
   }
 
-  // web/src/prompt.js
+  // ../../tmp/idx/web/src/prompt.js
+  var NOT_SAVED = "That did not save: the library could not be written. Nothing was changed.";
   function createPrompt(sheet) {
     const title = sheet.querySelector("#promptTitle");
     const note = sheet.querySelector("#promptNote");
     const field = sheet.querySelector("#promptName");
+    const warning = sheet.querySelector("#promptWarning");
+    const caption = sheet.querySelector("#promptCategoryCaption");
     const choices = sheet.querySelector("#promptCategories");
     const save = sheet.querySelector("#promptSave");
-    let chosen = "";
-    let onSave = null;
+    let current = null;
     const blank = () => !field.value.trim();
+    function showWarning(text) {
+      warning.textContent = text || "";
+      warning.hidden = !text;
+    }
+    function nameChanged() {
+      save.disabled = blank() || !!(current && current.busy);
+      if (current && !current.refused) showWarning(current.replaces ? current.replaces(field.value.trim()) : "");
+    }
     function pick(category) {
-      chosen = category;
-      for (const choice of choices.children) {
+      if (!current) return;
+      current.picked = category;
+      for (const choice of choices.querySelectorAll(".choice")) {
         const on = choice.dataset.category === category;
         choice.classList.toggle("lit", on);
         choice.setAttribute("aria-checked", String(on));
       }
     }
+    function chip(name) {
+      const { labels = {}, colours = {} } = current.categories;
+      const choice = document.createElement("button");
+      choice.className = "choice";
+      choice.setAttribute("role", "radio");
+      choice.dataset.category = name;
+      choice.textContent = labels[name] || name;
+      if (colours[name]) choice.style.setProperty("--chip", colours[name]);
+      choice.addEventListener("click", () => pick(name));
+      return choice;
+    }
+    function newChip() {
+      const button = document.createElement("button");
+      button.className = "choice-new";
+      button.textContent = "+ New";
+      button.addEventListener("click", () => {
+        const input = document.createElement("input");
+        input.className = "choice-field";
+        input.type = "text";
+        input.maxLength = MAX_NAME;
+        input.placeholder = "New category";
+        input.spellcheck = false;
+        let done = false;
+        const finish = (keep) => {
+          if (done) return;
+          done = true;
+          const typed = input.value.trim().slice(0, MAX_NAME);
+          input.replaceWith(button);
+          if (keep && typed) addCategory(typed);
+        };
+        input.addEventListener("keydown", (event) => {
+          if (event.key === "Enter") finish(true);
+          else if (event.key === "Escape") finish(false);
+          else return;
+          event.preventDefault();
+          event.stopPropagation();
+          field.focus();
+        });
+        input.addEventListener("blur", () => finish(true));
+        button.replaceWith(input);
+        input.focus();
+      });
+      return button;
+    }
+    function addCategory(typed) {
+      const { list, labels = {} } = current.categories;
+      const key = typed.toLowerCase();
+      const existing = list.find((name) => name.toLowerCase() === key || (labels[name] || "").toLowerCase() === key);
+      if (existing) {
+        pick(existing);
+        return;
+      }
+      const at = Math.min(current.categories.newAt ?? list.length, list.length);
+      list.splice(at, 0, typed);
+      current.added += 1;
+      renderChoices();
+      pick(typed);
+    }
+    function renderChoices() {
+      choices.textContent = "";
+      const categories = current && current.categories;
+      caption.hidden = !categories;
+      choices.hidden = !categories;
+      if (!categories) return;
+      for (const name of categories.list) choices.append(chip(name));
+      if (current.added < (categories.newLimit ?? Infinity)) choices.append(newChip());
+      pick(current.picked);
+    }
     function close() {
       sheet.hidden = true;
-      onSave = null;
+      current = null;
       if (sheet.contains(document.activeElement)) document.activeElement.blur();
     }
-    function confirm() {
-      if (!onSave || blank()) return;
-      const done = onSave;
-      const name = field.value.trim();
-      close();
-      done(name, chosen);
+    function refuse(text) {
+      current.refused = true;
+      showWarning(text);
+      field.focus();
     }
-    function open({ title: heading, note: text, name, categories, category, onSave: saved }) {
+    async function confirm() {
+      if (!current || current.busy || blank()) return;
+      const asked = current;
+      const name = field.value.trim();
+      asked.busy = true;
+      save.disabled = true;
+      let answer;
+      try {
+        answer = await asked.onSave(name, asked.categories ? asked.picked : "");
+      } catch {
+        answer = { ok: false };
+      }
+      if (current !== asked) return;
+      asked.busy = false;
+      nameChanged();
+      if (answer === false) refuse("");
+      else if (typeof answer === "string") refuse(answer);
+      else if (answer && answer.ok === false) refuse(NOT_SAVED);
+      else close();
+    }
+    function prompt(heading, text, suggestion, onSave, saveCaption = "Save", categories = null, extras = {}) {
+      current = {
+        onSave,
+        categories: categories ? { ...categories, list: [...categories.list] } : null,
+        picked: categories ? categories.picked || categories.list[0] : "",
+        replaces: extras.replaces,
+        added: 0,
+        busy: false,
+        refused: false
+      };
       title.textContent = heading;
       note.textContent = text || "";
       note.hidden = !text;
-      field.value = name || "";
-      choices.textContent = "";
-      for (const each of categories) {
-        const choice = document.createElement("button");
-        choice.className = "choice";
-        choice.setAttribute("role", "radio");
-        choice.dataset.category = each;
-        choice.textContent = each;
-        choice.addEventListener("click", () => pick(each));
-        choices.append(choice);
-      }
-      pick(categories.includes(category) ? category : categories[0]);
-      onSave = saved;
-      save.disabled = blank();
+      save.textContent = saveCaption || "Save";
+      field.value = String(suggestion || "").slice(0, MAX_NAME);
+      renderChoices();
       sheet.hidden = false;
+      showWarning("");
+      nameChanged();
       field.focus();
       field.select();
     }
     field.addEventListener("input", () => {
-      save.disabled = blank();
+      if (current) current.refused = false;
+      nameChanged();
     });
     save.addEventListener("click", confirm);
     sheet.querySelector("#promptCancel").addEventListener("click", close);
     sheet.addEventListener("keydown", (event) => {
       if (event.key === "Escape") close();
-      else if (event.key === "Enter" && event.target.tagName !== "BUTTON") confirm();
+      else if (event.key === "Enter" && event.target === field) confirm();
       else return;
       event.preventDefault();
       event.stopPropagation();
     });
-    return { open, close, isOpen: () => !sheet.hidden };
+    return { prompt, close, isOpen: () => !sheet.hidden };
   }
 
-  // web/src/fit.js
+  // ../../tmp/idx/web/src/fit.js
   function fitLayout(size, windowWidth, windowHeight) {
     const scale = Math.min(size, windowWidth / EDITOR_WIDTH, windowHeight / EDITOR_HEIGHT);
     const width = windowWidth / scale;
@@ -1867,7 +2631,7 @@
     return fit;
   }
 
-  // web/src/platform.js
+  // ../../tmp/idx/web/src/platform.js
   function installPluginGuards() {
     window.addEventListener("contextmenu", (event) => event.preventDefault());
     window.addEventListener(
@@ -1926,7 +2690,7 @@
     }
   }
 
-  // web/src/main.js
+  // ../../tmp/idx/web/src/main.js
   function waitForFonts() {
     const faces = ["900 16px 'Unbounded'", "500 16px 'Sora'", "700 16px 'Sora'"];
     const loads = Promise.all(faces.map((face) => document.fonts.load(face))).catch(() => {
@@ -1970,6 +2734,7 @@
     const blockColour = createBlockColour(catalogue2);
     buildHeader(page, blockColour);
     const drawLayerHeads = buildPatternRow(page, blockColour);
+    installPatternActions(page, blockColour);
     buildTools(page);
     const drawing = createGridDrawing(page, blockColour);
     page.renderers.push(() => drawing.drawGrid(performance.now()));

@@ -23,12 +23,30 @@ export function installKeyboard(page) {
       else if (page.prompt.isOpen()) page.prompt.close();
       else if (!document.getElementById('settings').hidden) document.getElementById('settings').hidden = true;
       else if (page.chainOpen) page.setChainOpen(false);
+      else if (page.clearSelection) page.clearSelection();
       else return;
       event.preventDefault();
       return;
     }
 
-    if (plain && '[]{}'.includes(key) && key.length === 1 && !sheetOpen()) {
+    // Alt with an arrow nudges the whole pattern a step (with Shift a tick).
+    if (event.altKey && !mod && (key === 'ArrowLeft' || key === 'ArrowRight')) {
+      event.preventDefault();
+      if (sheetOpen() || !page.nudgePattern) return;
+      const ticks = event.shiftKey ? 1 : page.constants.STEP;
+      page.nudgePattern(key === 'ArrowLeft' ? -ticks : ticks);
+      return;
+    }
+
+    // "/" needs Shift on some layouts, so Shift does not matter here, nor
+    // for "{" and "}" below.
+    if (plain && key === '/' && !sheetOpen() && page.showFind) {
+      event.preventDefault();
+      page.showFind();
+      return;
+    }
+
+    if (plain && '[]{}'.includes(key) && key.length === 1 && !sheetOpen() && !page.menu.isOpen()) {
       if (page.layers() < 2) return;
       event.preventDefault();
       const shown = page.shownLayer();
@@ -43,6 +61,11 @@ export function installKeyboard(page) {
 
     if (mod && !event.altKey) {
       const letter = key.toLowerCase();
+      if (letter === 'o') {
+        event.preventDefault();
+        if (!sheetOpen() && page.showLoader) page.showLoader('patterns');
+        return;
+      }
       const redo = (letter === 'z' && event.shiftKey) || letter === 'y';
       if (letter === 'z' || letter === 'y') {
         event.preventDefault();

@@ -22,6 +22,7 @@ function cut(text) {
 
 // store: {load(kind) -> list|undefined, save(kind, list)}; remote: an optional
 // function (action, kind, name, text, category) -> promise of {ok, library}.
+// Every save and removal returns a promise of {ok, name}.
 function createLibrary({ store, remote, canonical }) {
   const lists = Object.fromEntries(KINDS.map((k) => [k, []]));
   let listener = () => {};
@@ -34,9 +35,29 @@ function createLibrary({ store, remote, canonical }) {
     listener();
   }
 
+  // Stores a change on the list of `kind`: the copy changes at once, and the
+  // promise tells whether the store (or the host) took it. A change the
+  // store refuses is taken back, so a failed save never looks saved.
+  function commit(kind, list, remoteArgs, name) {
+    const before = lists[kind];
+    lists[kind] = list;
+    if (!store.save(kind, list)) {
+      lists[kind] = before;
+      listener();
+      return Promise.resolve({ ok: false, name });
+    }
+    listener();
+    if (!remote) return Promise.resolve({ ok: true, name });
+    return remote(...remoteArgs).then((answer) => {
+      adopt(answer && answer.library);
+      return { ok: !!(answer && answer.ok), name };
+    }, () => ({ ok: false, name }));
+  }
+
+  // Resolves to {ok, name} with the trimmed name; an empty name saves nothing.
   function put(kind, name, text, category) {
     const trimmed = cut(name);
-    if (!trimmed) return '';
+    if (!trimmed) return Promise.resolve({ ok: false, name: '' });
     const cat = cut(category);
     const entry = cat ? { name: trimmed, text, category: cat } : { name: trimmed, text };
     const list = lists[kind].slice();
@@ -46,18 +67,11 @@ function createLibrary({ store, remote, canonical }) {
       list.push(entry);
       list.sort((a, b) => naturalCompare(a.name, b.name));
     }
-    lists[kind] = list;
-    store.save(kind, list);
-    listener();
-    if (remote) remote('save', kind, trimmed, text, cat).then((answer) => adopt(answer && answer.library));
-    return trimmed;
+    return commit(kind, list, ['save', kind, trimmed, text, cat], trimmed);
   }
 
   function remove(kind, name) {
-    lists[kind] = lists[kind].filter((e) => e.name !== name);
-    store.save(kind, lists[kind]);
-    listener();
-    if (remote) remote('remove', kind, name).then((answer) => adopt(answer && answer.library));
+    return commit(kind, lists[kind].filter((e) => e.name !== name), ['remove', kind, name], name);
   }
 
   for (const kind of KINDS) {
@@ -75,7 +89,7 @@ function createLibrary({ store, remote, canonical }) {
     blocks: () => lists.blocks,
     // The snippet check needs the model; callers pass only snippets with blocks.
     saveBlocks: (name, text, category, hasBlocks = true) =>
-      (hasBlocks ? put('blocks', name, text, category) : ''),
+      (hasBlocks ? put('blocks', name, text, category) : Promise.resolve({ ok: false, name: '' })),
     removeBlocks: (name) => remove('blocks', name),
     blockCategories: () => lists.blockcats,
     saveBlockCategory: (name, colour) => put('blockcats', name, String(colour).toLowerCase()),
@@ -113,11 +127,13 @@ export function localStore(storage) {
         return undefined;
       }
     },
+    // False when the storage refused (full or blocked).
     save(kind, list) {
       try {
         storage.setItem(STORAGE_PREFIX + kind, JSON.stringify(list));
+        return true;
       } catch {
-        // A full or blocked storage keeps the page working on its copy.
+        return false;
       }
     },
   };
@@ -130,7 +146,7 @@ export function browserLibrary(storage, canonical) {
 // In the plug-in: the host's lists; every change goes through "library".
 export function hostLibrary(bridge, helloLibrary, canonical) {
   const library = createLibrary({
-    store: { load: (kind) => helloLibrary && helloLibrary[kind], save() {} },
+    store: { load: (kind) => helloLibrary && helloLibrary[kind], save: () => true },
     remote: (...args) => bridge.call('library', ...args),
     canonical,
   });

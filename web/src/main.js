@@ -14,6 +14,7 @@ import { createPage } from './page.js';
 import { createBlockColour } from './colours.js';
 import { buildHeader } from './header.js';
 import { buildPatternRow } from './patternRow.js';
+import { installPatternActions } from './patternActions.js';
 import { buildTools } from './tools.js';
 import { createGridDrawing } from './grid.js';
 import { installKeyboard } from './keyboard.js';
@@ -72,6 +73,7 @@ async function start() {
   const blockColour = createBlockColour(catalogue);
   buildHeader(page, blockColour);
   const drawLayerHeads = buildPatternRow(page, blockColour);
+  installPatternActions(page, blockColour);
   buildTools(page);
   const drawing = createGridDrawing(page, blockColour);
   page.renderers.push(() => drawing.drawGrid(performance.now()));
