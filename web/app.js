@@ -1,6 +1,6 @@
 // Built from web/src by scripts/bundle-page; edit the sources, not this file.
 (() => {
-  // ../../tmp/idx/web/src/httpBackend.js
+  // web/src/httpBackend.js
   function installHttpBackend(win) {
     if (win.__JUCE__ || !new URLSearchParams(win.location.search).has("bridge")) return;
     const base = new URL(".", win.location.href);
@@ -49,7 +49,7 @@
   }
   installHttpBackend(window);
 
-  // ../../tmp/idx/web/src/constants.js
+  // web/src/constants.js
   var MAX_LAYERS = 4;
   var MAX_NAME = 40;
   var MY_PATTERNS = "My patterns";
@@ -107,7 +107,7 @@
   var TEXT = "Sora, system-ui, sans-serif";
   var FONT_WAIT_MS = 2500;
 
-  // ../../tmp/idx/web/src/bridge.js
+  // web/src/bridge.js
   var TAG = "json:";
   function pack(value) {
     const json = JSON.stringify(value === void 0 ? null : value);
@@ -152,7 +152,7 @@
     };
   }
 
-  // ../../tmp/idx/web/src/model.js
+  // web/src/model.js
   var CACHE_LIMIT = 600;
   var model = null;
   var catalogue = null;
@@ -180,7 +180,7 @@
     return parse(text).text;
   }
 
-  // ../../tmp/idx/web/src/library.js
+  // web/src/library.js
   var KINDS = ["patterns", "blocks", "blockcats", "gates", "curves", "rhythms"];
   var STORAGE_PREFIX = "orvokavel.";
   var collator = new Intl.Collator("en", { numeric: true, sensitivity: "base" });
@@ -307,7 +307,7 @@
     return library;
   }
 
-  // ../../tmp/idx/web/src/backends.js
+  // web/src/backends.js
   var UNDO_LIMIT = 200;
   function canonicalSlots(slots, canonical2) {
     return Array.isArray(slots) ? slots.map((t) => canonical2(t)) : slots;
@@ -392,29 +392,32 @@
       }
     };
   }
-  function pageBackend(defaultBank, canonical2) {
+  var NOTICES_KEY = "orvokavel.notices";
+  function storedNotices(storage) {
+    try {
+      const notices = JSON.parse(storage.getItem(NOTICES_KEY));
+      return notices && typeof notices === "object" && !Array.isArray(notices) ? notices : {};
+    } catch {
+      return {};
+    }
+  }
+  function storeNotices(storage, notices) {
+    try {
+      storage.setItem(NOTICES_KEY, JSON.stringify(notices));
+    } catch {
+    }
+  }
+  function pageBackend(defaultBank, canonical2, params = {}, storage = null) {
     let listener = () => {
     };
     const state = {
       slots: defaultBank.map((t) => canonical2(t)),
       slot: 0,
-      mix: 100,
-      smooth: 4,
-      band: 0,
-      bandSplit: 200,
-      midi: true,
-      sync: 0,
-      held: false,
-      run: false,
+      ...params,
       chain: "1x1,2x1",
-      chainOn: false,
       chainStep: -1,
-      retrigger: false,
-      hits: 0,
-      resample: 0,
-      refreshAll: 0,
       preview: false,
-      notices: {},
+      notices: storage ? storedNotices(storage) : {},
       canUndo: false,
       canRedo: false,
       update: { available: false, version: "", busy: false },
@@ -466,6 +469,7 @@
       },
       setNotice(key, value) {
         state.notices = { ...state.notices, [key]: value };
+        if (storage) storeNotices(storage, state.notices);
         notify();
       },
       openNews() {
@@ -483,7 +487,7 @@
     };
   }
 
-  // ../../tmp/idx/web/src/layers.js
+  // web/src/layers.js
   function splitLayers(slotText) {
     return String(slotText).split(";");
   }
@@ -538,8 +542,8 @@
     return { text: parts.join(";"), shown: index + 1, origins };
   }
 
-  // ../../tmp/idx/web/src/browse.js
-  function createBrowser({ catalogue: catalogue2, library, canonical: canonical2, parse: parse2 }) {
+  // web/src/browse.js
+  function createBrowser({ catalogue: catalogue2, library, canonical: canonical2, parse: parse3 }) {
     const factoryCategories = catalogue2.categories;
     function patternCategories() {
       const own = /* @__PURE__ */ new Set();
@@ -575,7 +579,7 @@
       return library.patterns().length ? MY_PATTERNS : factoryCategories[0];
     }
     function patternName(text) {
-      return library.findPatternName(text) || parse2(text).name;
+      return library.findPatternName(text) || parse3(text).name;
     }
     function slotName(slotText) {
       const layers = splitLayers(slotText);
@@ -586,7 +590,7 @@
     return { patternCategories, categoryItems, menuOrder, stepIndex, categoryFor, patternName, slotName };
   }
 
-  // ../../tmp/idx/web/src/page.js
+  // web/src/page.js
   function createPage({ catalogue: catalogue2, backend, library, browser, inPlugin, bridge }) {
     const page = {
       catalogue: catalogue2,
@@ -615,7 +619,11 @@
     page.shownLayer = () => clampLayer(page.shownLayers.get(page.S.slot) || 0, page.slotText());
     page.layers = () => layerCount(page.slotText());
     page.currentText = () => canonical(layerText(page.slotText(), page.shownLayer()));
-    page.shownText = () => page.hovered || page.currentText();
+    page.shownText = () => page.hovered || page.dragPreview && page.dragPreview() || page.currentText();
+    const leaveGrid = () => {
+      if (page.endDrag) page.endDrag();
+      if (page.clearSelection) page.clearSelection();
+    };
     page.setPattern = (text) => {
       backend.setPattern(page.S.slot, withLayer(page.slotText(), page.shownLayer(), text));
     };
@@ -627,6 +635,7 @@
       page.ready();
     };
     page.showLayer = (index) => {
+      leaveGrid();
       page.shownLayers.set(page.S.slot, clampLayer(index, page.slotText()));
       page.reveal(page.currentText());
       page.render();
@@ -638,11 +647,13 @@
       page.render();
     };
     page.selectSlot = (slot) => {
+      leaveGrid();
       backend.setSlot(slot);
       page.reveal(page.currentText());
       page.render();
     };
     page.choosePattern = (text) => {
+      leaveGrid();
       if (text.includes(";")) {
         page.shownLayers.set(page.S.slot, 0);
         backend.setPattern(page.S.slot, text);
@@ -656,6 +667,7 @@
       const { index, order } = browser.stepIndex(page.currentText(), direction, page.lastStepped);
       if (index < 0) return;
       page.lastStepped = index;
+      leaveGrid();
       page.setPattern(order[index].text);
       page.category = order[index].category;
       page.render();
@@ -683,7 +695,7 @@
     return page;
   }
 
-  // ../../tmp/idx/web/src/colours.js
+  // web/src/colours.js
   function createBlockColour(catalogue2) {
     const modes = Object.fromEntries(catalogue2.modes.map((m) => [m.id, m]));
     return function blockColour(block) {
@@ -698,7 +710,7 @@
     };
   }
 
-  // ../../tmp/idx/web/src/minimap.js
+  // web/src/minimap.js
   var TICKS = 192;
   function drawMiniMap(context, blocks, w, h, blockColour) {
     context.fillStyle = PAL.lane;
@@ -720,7 +732,7 @@
       context.fillRect(x, top, width, height);
     }
   }
-  function createMiniMap(w, h, parse2, blockColour) {
+  function createMiniMap(w, h, parse3, blockColour) {
     const canvas = document.createElement("canvas");
     canvas.width = w;
     canvas.height = h;
@@ -731,29 +743,29 @@
       show(text) {
         if (text === shown) return;
         shown = text;
-        drawMiniMap(canvas.getContext("2d"), parse2(text).blocks, w, h, blockColour);
+        drawMiniMap(canvas.getContext("2d"), parse3(text).blocks, w, h, blockColour);
         canvas.dataset.text = text;
       }
     };
   }
 
-  // ../../tmp/idx/web/src/motion.js
+  // web/src/motion.js
   var LETTER_GAP_MS = 34;
   var LETTER_MS = 300;
   var SETTLE_MS = 310;
   function reducedMotion() {
     return window.matchMedia && window.matchMedia("(prefers-reduced-motion: reduce)").matches;
   }
-  function rollWord(element, word) {
-    const old = element.dataset.word ?? element.textContent;
-    element.dataset.word = word;
-    clearTimeout(element.rollTimer);
+  function rollWord(element2, word) {
+    const old = element2.dataset.word ?? element2.textContent;
+    element2.dataset.word = word;
+    clearTimeout(element2.rollTimer);
     if (reducedMotion()) {
-      element.textContent = word;
+      element2.textContent = word;
       return;
     }
-    element.textContent = "";
-    element.setAttribute("aria-label", word);
+    element2.textContent = "";
+    element2.setAttribute("aria-label", word);
     const length = Math.max(old.length, word.length);
     let first = -1;
     let last = 0;
@@ -780,11 +792,11 @@
         cell.append(out, into);
         if (!to) cell.classList.add("vanishing");
       }
-      element.append(cell);
+      element2.append(cell);
     }
-    element.rollTimer = setTimeout(() => {
-      element.textContent = word;
-      element.removeAttribute("aria-label");
+    element2.rollTimer = setTimeout(() => {
+      element2.textContent = word;
+      element2.removeAttribute("aria-label");
     }, last + SETTLE_MS);
   }
   function press(button) {
@@ -803,7 +815,7 @@
     });
   }
 
-  // ../../tmp/idx/web/src/raised.js
+  // web/src/raised.js
   var BOXES = "button:not(.flat), .slot-number";
   function parseColour(text) {
     const parts = String(text).match(/[\d.]+/g);
@@ -831,13 +843,13 @@
   function layoutPlace(box, stage) {
     let x = 0;
     let y = 0;
-    let element = box;
-    while (element && element !== stage) {
-      x += element.offsetLeft;
-      y += element.offsetTop;
-      element = element.offsetParent;
+    let element2 = box;
+    while (element2 && element2 !== stage) {
+      x += element2.offsetLeft;
+      y += element2.offsetTop;
+      element2 = element2.offsetParent;
     }
-    return element === stage ? { x, y } : null;
+    return element2 === stage ? { x, y } : null;
   }
   function sideOf(box, frame) {
     const place = layoutPlace(box, frame.stage);
@@ -936,7 +948,7 @@
     follow();
   }
 
-  // ../../tmp/idx/web/src/picks.js
+  // web/src/picks.js
   var PICK_MS = 220;
   function sideFrames(offsets, from, to, rising) {
     const count = offsets.length;
@@ -967,11 +979,11 @@
     let lastTexts = null;
     let lastLit = -1;
     return function picked(boxes, texts, lit) {
-      const same = !!lastTexts && lastTexts.length === texts.length && texts.every((t, i) => t === lastTexts[i]);
+      const same2 = !!lastTexts && lastTexts.length === texts.length && texts.every((t, i) => t === lastTexts[i]);
       const was = lastLit;
       lastTexts = texts.slice();
       lastLit = lit;
-      if (!same || was === lit || !boxes[lit] || !boxes[was] || reducedMotion()) return;
+      if (!same2 || was === lit || !boxes[lit] || !boxes[was] || reducedMotion()) return;
       const into = boxes[lit];
       const out = boxes[was];
       const litFill = getComputedStyle(into).backgroundColor;
@@ -997,7 +1009,82 @@
     };
   }
 
-  // ../../tmp/idx/web/src/header.js
+  // web/src/platform.js
+  function installPluginGuards() {
+    window.addEventListener("contextmenu", (event) => event.preventDefault());
+    window.addEventListener(
+      "wheel",
+      (event) => {
+        if (event.ctrlKey) event.preventDefault();
+      },
+      { passive: false }
+    );
+    window.addEventListener("keydown", (event) => {
+      const mod = event.ctrlKey || event.metaKey;
+      if (event.key === "F5" || mod && ["r", "+", "=", "-", "0", "p", "f", "g"].includes(event.key.toLowerCase())) {
+        event.preventDefault();
+      }
+    });
+  }
+  function loadPreviewAudio(settled = () => {
+  }) {
+    const script = document.createElement("script");
+    script.src = "preview-audio.js";
+    script.onload = () => settled();
+    script.onerror = () => {
+      script.remove();
+      settled();
+    };
+    document.head.append(script);
+  }
+  function previewAudioPresent() {
+    const audio = window.kavelPreviewAudio;
+    return !!audio && typeof audio.start === "function";
+  }
+  function stopPreviewAudio() {
+    const audio = window.kavelPreviewAudio;
+    try {
+      if (audio && typeof audio.stop === "function") audio.stop();
+    } catch {
+    }
+  }
+  async function startPreviewAudio(page) {
+    const audio = window.kavelPreviewAudio;
+    if (!previewAudioPresent()) return false;
+    const S = page.S;
+    try {
+      const started = await audio.start({
+        slotText: () => {
+          const parts = page.slotText().split(";");
+          parts[page.shownLayer()] = page.shownText();
+          return parts.join(";");
+        },
+        slot: () => S.slot,
+        layer: () => page.shownLayer(),
+        mix: () => S.mix,
+        smooth: () => S.smooth,
+        band: () => S.band,
+        bandSplit: () => S.bandSplit,
+        hits: () => S.hits,
+        resample: () => S.resample,
+        tempo: 120,
+        // The page's clock follows what is heard when it drifts by more than 15 ms.
+        onBeat(beat, time) {
+          const msPerBeat = 6e4 / page.head.bpm;
+          const offset = page.head.offset || 0;
+          if (Math.abs(beat * msPerBeat - (time + offset)) > 15) page.head.offset = beat * msPerBeat - time;
+        },
+        onLevels(levels) {
+          if (Array.isArray(levels)) page.peaks = levels;
+        }
+      });
+      return started !== false;
+    } catch {
+      return false;
+    }
+  }
+
+  // web/src/header.js
   var PREVIEW_TIP = "Preview: while the host is stopped, play a drum loop through the pattern. The host playing turns it off";
   function buildHeader(page, blockColour) {
     const { backend } = page;
@@ -1042,6 +1129,9 @@
         button.title = `Pattern ${i + 1}: ${page.browser.slotName(S.slots[i])}`;
       });
       picked(buttons.map((b) => b.firstChild), numbers, S.slot);
+      const silent = !page.inPlugin && !previewAudioPresent();
+      preview.disabled = silent && !S.preview;
+      preview.title = silent ? `${PREVIEW_TIP} (no preview sound in this browser)` : PREVIEW_TIP;
       preview.classList.toggle("lit", !!S.preview);
       preview.setAttribute("aria-pressed", String(!!S.preview));
       const word = S.preview ? "Playing" : "Preview";
@@ -1057,7 +1147,7 @@
     });
   }
 
-  // ../../tmp/idx/web/src/gates.js
+  // web/src/gates.js
   var GATES = "Gates";
   var PUMPS = "Pumps & fades";
   var NO_GATE = { name: "No gate", text: "1bar|", category: GATES, none: true };
@@ -1148,7 +1238,7 @@
     fillGap(covered, TICKS2);
   }
 
-  // ../../tmp/idx/web/src/saving.js
+  // web/src/saving.js
   var PATTERN_NOTE = "It shows in that category in the presets, in every project. Saving over a name replaces it.";
   var GATE_NOTE = "It shows under My gates, in every project, and drops onto any pattern's volume lane. Saving over a name replaces it.";
   var sameName = (a, b) => a.trim().toLowerCase() === b.trim().toLowerCase();
@@ -1170,7 +1260,11 @@
     const offered = saved || (all.includes(page.category) ? page.category : MY_PATTERNS);
     const factory = page.catalogue.categories;
     const list = [.../* @__PURE__ */ new Set([offered, ...all])];
-    return { list, picked: offered, newAt: list.filter((c) => !factory.includes(c)).length };
+    let newAt = 0;
+    list.forEach((c, i) => {
+      if (!factory.includes(c)) newAt = i + 1;
+    });
+    return { list, picked: offered, newAt };
   }
   function savePatternPrompt(page, text, title, note) {
     const { library } = page;
@@ -1201,11 +1295,11 @@
     const { library } = page;
     const text = canonical(gateOf(current));
     const lane = volumeLane(current);
-    const same = library.gates().find((g) => volumeLane(g.text) === lane);
+    const same2 = library.gates().find((g) => volumeLane(g.text) === lane);
     page.prompt.prompt(
       "Save gate",
       GATE_NOTE,
-      same ? same.name : freeName("My gate", library.gates()),
+      same2 ? same2.name : freeName("My gate", library.gates()),
       async (name) => {
         const outcome = await library.saveGate(name, text);
         if (outcome.ok) {
@@ -1221,14 +1315,14 @@
     );
   }
 
-  // ../../tmp/idx/web/src/layerPreset.js
+  // web/src/layerPreset.js
   var NOTE = "It shows in that category in the presets, in every project, ready to load into any layer. Saving over a name replaces it.";
   function saveLayerPreset(page, index) {
     const text = canonical(layerText(page.slotText(), index));
     savePatternPrompt(page, text, `Save layer ${index + 1}`, NOTE);
   }
 
-  // ../../tmp/idx/web/src/layerMenu.js
+  // web/src/layerMenu.js
   function layerMenuItems(page, index, change) {
     const count = layerCount(page.slotText());
     const move = (to) => () => change(moveLayer(page.slotText(), index, to, page.shownLayer()));
@@ -1246,7 +1340,7 @@
     ];
   }
 
-  // ../../tmp/idx/web/src/playhead.js
+  // web/src/playhead.js
   var CATCH_UP_LIMIT_MS = 250;
   function createHead() {
     return { running: false, pos: 0, bpm: 120, at: 0, layers: null, cycles: null };
@@ -1262,11 +1356,11 @@
     const cycles = head.cycles && typeof head.cycles[k] === "number" ? head.cycles[k] : 0;
     return { beat: (position % beats + beats) % beats, pass: cycles + Math.floor(position / beats) };
   }
-  function pretendPeaks(STEP, TICKS3) {
+  function pretendPeaks(STEP3, TICKS4) {
     const levels = [];
-    for (let t = 0; t < TICKS3; t++) {
-      const step = Math.floor(t / STEP);
-      const into = t % STEP / STEP;
+    for (let t = 0; t < TICKS4; t++) {
+      const step = Math.floor(t / STEP3);
+      const into = t % STEP3 / STEP3;
       let hit;
       if (step === 0 || step === 6 || step === 8) hit = 95;
       else if (step === 4 || step === 12) hit = 80;
@@ -1276,7 +1370,7 @@
     return levels;
   }
 
-  // ../../tmp/idx/web/src/tabMotion.js
+  // web/src/tabMotion.js
   var SLIDE_MS = 260;
   var GROW_MS = 200;
   var GROW_DELAY_MS = 70;
@@ -1284,61 +1378,61 @@
   var LOOK = ["backgroundColor", "color", "boxShadow", "font", "padding"];
   function captureRow(entries) {
     const before = /* @__PURE__ */ new Map();
-    for (const { key, element } of entries) {
-      const style = getComputedStyle(element);
+    for (const { key, element: element2 } of entries) {
+      const style = getComputedStyle(element2);
       const look = Object.fromEntries(LOOK.map((name) => [name, style[name]]));
-      look.width = `${element.offsetWidth}px`;
-      look.height = `${element.offsetHeight}px`;
-      before.set(key, { element, rect: element.getBoundingClientRect(), look });
+      look.width = `${element2.offsetWidth}px`;
+      look.height = `${element2.offsetHeight}px`;
+      before.set(key, { element: element2, rect: element2.getBoundingClientRect(), look });
     }
     return before;
   }
-  function stop(element) {
-    for (const running of element.getAnimations()) if (running.id === "tab-motion") running.cancel();
+  function stop(element2) {
+    for (const running of element2.getAnimations()) if (running.id === "tab-motion") running.cancel();
   }
-  function start(element, keyframes, options) {
-    return element.animate(keyframes, { id: "tab-motion", ...options });
+  function start(element2, keyframes, options) {
+    return element2.animate(keyframes, { id: "tab-motion", ...options });
   }
-  function leave(row, rowRect, scale, { element, rect, look }) {
-    element.className = "tab-ghost flat";
-    element.setAttribute("aria-hidden", "true");
-    element.inert = true;
-    element.removeAttribute("title");
-    element.style.transform = "";
-    Object.assign(element.style, look, {
+  function leave(row, rowRect, scale, { element: element2, rect, look }) {
+    element2.className = "tab-ghost flat";
+    element2.setAttribute("aria-hidden", "true");
+    element2.inert = true;
+    element2.removeAttribute("title");
+    element2.style.transform = "";
+    Object.assign(element2.style, look, {
       left: `${(rect.left - rowRect.left) / scale}px`,
       top: `${(rect.top - rowRect.top) / scale}px`
     });
-    row.append(element);
-    const fading = element.animate(
+    row.append(element2);
+    const fading = element2.animate(
       [{ transform: "none", opacity: 1 }, { transform: "scale(0.5)", opacity: 0 }],
       { duration: LEAVE_MS, easing: "ease-in", fill: "forwards" }
     );
     fading.finished.catch(() => {
-    }).then(() => element.remove());
+    }).then(() => element2.remove());
   }
   function playRow(row, before, entries, scale) {
     if (reducedMotion()) return;
     const rowRect = row.getBoundingClientRect();
     const kept = /* @__PURE__ */ new Set();
-    for (const { element } of entries) stop(element);
-    for (const { key, element } of entries) {
+    for (const { element: element2 } of entries) stop(element2);
+    for (const { key, element: element2 } of entries) {
       const old = before.get(key);
       if (!old) {
         start(
-          element,
+          element2,
           [{ transform: "scale(0.4)" }, { transform: "none" }],
           { duration: GROW_MS, delay: GROW_DELAY_MS, easing: "ease-out", fill: "backwards" }
         );
         continue;
       }
       kept.add(key);
-      const now = element.getBoundingClientRect();
+      const now = element2.getBoundingClientRect();
       const dx = (old.rect.left - now.left) / scale;
       const dy = (old.rect.top - now.top) / scale;
       if (Math.abs(dx) < 0.5 && Math.abs(dy) < 0.5) continue;
       start(
-        element,
+        element2,
         [{ transform: `translate(${dx}px, ${dy}px)` }, { transform: "none" }],
         { duration: SLIDE_MS, easing: "cubic-bezier(0.2, 0.8, 0.2, 1)" }
       );
@@ -1348,7 +1442,7 @@
     }
   }
 
-  // ../../tmp/idx/web/src/tabDrag.js
+  // web/src/tabDrag.js
   var THRESHOLD_PX = 5;
   var GAP_PX = 2;
   function installTabDrag(row, { selector, tabs, scale, drop }) {
@@ -1432,7 +1526,7 @@
     }, true);
   }
 
-  // ../../tmp/idx/web/src/layerTabs.js
+  // web/src/layerTabs.js
   var LAYER_HINT = "Drag to move it, right-click for more; [ and ] go between layers";
   var ADD_TIP = "Add a layer: another pattern playing at the same time, on this one's output";
   function describeBlocks(blocks, modes) {
@@ -1488,7 +1582,7 @@
       return button;
     }
     function rebuild(parts, shown) {
-      row.querySelectorAll(".layer-tab, .layer-remove, .layer-add").forEach((element) => element.remove());
+      row.querySelectorAll(".layer-tab, .layer-remove, .layer-add").forEach((element2) => element2.remove());
       tabs.length = 0;
       parts.forEach((text, i) => {
         const button = document.createElement("button");
@@ -1576,19 +1670,30 @@
     return { render, drawHeads };
   }
 
-  // ../../tmp/idx/web/src/patternRow.js
-  var BAND = ["Full", "Highs", "Lows"];
-  var RESAMPLE = ["Clean", "Vintage", "Warm"];
+  // web/src/patternName.js
+  var SIZES = [30, 28, 26, 24, 22, 20];
+  function createNameFitter(box, text) {
+    let fitted = "";
+    return function show(name) {
+      const key = `${name}
+${box.clientWidth}`;
+      if (key === fitted) return;
+      fitted = key;
+      text.textContent = name;
+      for (const size of SIZES) {
+        text.style.fontSize = `${size}px`;
+        if (text.scrollWidth <= text.clientWidth) return;
+      }
+    };
+  }
+
+  // web/src/patternRow.js
   function buildPatternRow(page, blockColour) {
     const caption = document.getElementById("patternCaption");
-    const name = document.getElementById("patternNameText");
-    const length = document.getElementById("length");
-    const knobs = {
-      mix: document.querySelector("#mix .knob-value"),
-      smooth: document.querySelector("#smooth .knob-value"),
-      band: document.querySelector("#band .knob-value"),
-      resample: document.querySelector("#resample .knob-value")
-    };
+    const showName = createNameFitter(
+      document.getElementById("patternName"),
+      document.getElementById("patternNameText")
+    );
     document.getElementById("prev").addEventListener("click", () => page.stepPattern(-1));
     document.getElementById("next").addEventListener("click", () => page.stepPattern(1));
     const layerTabs = buildLayerTabs(page, blockColour);
@@ -1596,19 +1701,12 @@
       const { S } = page;
       layerTabs.render();
       caption.textContent = `Pattern ${S.slot + 1}`;
-      name.textContent = page.browser.patternName(page.shownText());
-      const parsed2 = page.parse(page.shownText());
-      const named = page.catalogue.lengths.find((l) => l.id === parsed2.length);
-      length.querySelector(".control-value").textContent = named ? named.label : `${parsed2.beats} beats`;
-      knobs.mix.textContent = `${Math.round(S.mix)}%`;
-      knobs.smooth.textContent = `${Number(S.smooth).toFixed(1)} ms`;
-      knobs.band.textContent = BAND[S.band] || BAND[0];
-      knobs.resample.textContent = RESAMPLE[S.resample] || RESAMPLE[0];
+      showName(page.browser.patternName(page.shownText()));
     });
     return layerTabs.drawHeads;
   }
 
-  // ../../tmp/idx/web/src/popupPlace.js
+  // web/src/popupPlace.js
   var INSIDE = 8;
   function toStage(stage, rect) {
     const frame = stage.getBoundingClientRect();
@@ -1623,15 +1721,15 @@
   function clamp(value, low, high) {
     return Math.max(low, Math.min(value, high));
   }
-  function placeInside(stage, element, left, top) {
-    const w = element.offsetWidth;
-    const h = element.offsetHeight;
-    element.style.left = `${clamp(left, INSIDE, stage.offsetWidth - w - INSIDE)}px`;
-    element.style.top = `${clamp(top, INSIDE, stage.offsetHeight - h - INSIDE)}px`;
-    element.style.visibility = "";
+  function placeInside(stage, element2, left, top) {
+    const w = element2.offsetWidth;
+    const h = element2.offsetHeight;
+    element2.style.left = `${clamp(left, INSIDE, stage.offsetWidth - w - INSIDE)}px`;
+    element2.style.top = `${clamp(top, INSIDE, stage.offsetHeight - h - INSIDE)}px`;
+    element2.style.visibility = "";
   }
 
-  // ../../tmp/idx/web/src/picker.js
+  // web/src/picker.js
   var ANCHORED_WIDTH = 540;
   var FREE_WIDTH = 620;
   var ANCHORED_MOST = 460;
@@ -1720,20 +1818,20 @@
       if (options.onActive) options.onActive(active ? active.tile : null);
     }
     function tileElement(tile, group) {
-      const element = document.createElement("button");
-      element.className = "picker-tile";
-      element.setAttribute("role", "option");
-      element.classList.toggle("ticked", !!tile.tick);
-      element.setAttribute("aria-selected", String(!!tile.tick));
+      const element2 = document.createElement("button");
+      element2.className = "picker-tile";
+      element2.setAttribute("role", "option");
+      element2.classList.toggle("ticked", !!tile.tick);
+      element2.setAttribute("aria-selected", String(!!tile.tick));
       if (tile.icon) {
         const icon = typeof tile.icon === "function" ? tile.icon(tile) : tile.icon;
         icon.classList.add("picker-icon");
-        element.append(icon);
+        element2.append(icon);
       }
       const label = document.createElement("span");
       label.className = "picker-label";
       label.textContent = tile.label;
-      element.append(label);
+      element2.append(label);
       if (tile.remove) {
         const cross = document.createElement("span");
         cross.className = "picker-delete";
@@ -1741,17 +1839,17 @@
         cross.title = `Delete ${tile.label}`;
         cross.setAttribute("aria-label", `Delete ${tile.label}`);
         cross.textContent = "\xD7";
-        element.append(cross);
+        element2.append(cross);
       }
-      element.addEventListener("click", (event) => {
+      element2.addEventListener("click", (event) => {
         if (tile.remove && event.target.classList.contains("picker-delete")) {
           Promise.resolve(tile.remove()).then(() => rebuild());
           return;
         }
         pick(tile);
       });
-      element.addEventListener("mouseenter", () => setActive(entries.find((e) => e.element === element)));
-      return { tile, element, group };
+      element2.addEventListener("mouseenter", () => setActive(entries.find((e) => e.element === element2)));
+      return { tile, element: element2, group };
     }
     function rebuild() {
       if (closed) return;
@@ -1898,7 +1996,7 @@
     return { element: panel, close, rebuild, active: () => active ? active.tile : null };
   }
 
-  // ../../tmp/idx/web/src/loader.js
+  // web/src/loader.js
   var TILE_W = 52;
   var TILE_H = 16;
   function canvasIcon(draw) {
@@ -1991,7 +2089,7 @@
     return { showLoader, isOpen: () => !!open };
   }
 
-  // ../../tmp/idx/web/src/nudge.js
+  // web/src/nudge.js
   var ALL_LANES = 7;
   function lengthOf(text) {
     return String(text).split("|")[0];
@@ -2017,7 +2115,7 @@
     };
   }
 
-  // ../../tmp/idx/web/src/patternMenu.js
+  // web/src/patternMenu.js
   var CLIPBOARD_PREFIX = "orvoKavel pattern: ";
   var isMac = () => /Mac|iPhone|iPad/.test(navigator.platform || "");
   function copyPattern(page) {
@@ -2091,7 +2189,7 @@
     page.showMenu(patternMenuItems(page), anchor);
   }
 
-  // ../../tmp/idx/web/src/patternActions.js
+  // web/src/patternActions.js
   function installPatternActions(page, blockColour) {
     const loader = createLoader(page, blockColour);
     const nudge = createNudger(page.constants.TICKS);
@@ -2115,163 +2213,1802 @@
     document.getElementById("patternName").addEventListener("click", page.showPatternMenu);
   }
 
-  // ../../tmp/idx/web/src/tools.js
+  // web/src/tools.js
+  var TIME_TILES = ["repeat", "half", "reverse", "scratch", "stop", "custom"];
+  function createToolState(catalogue2) {
+    const variants = Object.fromEntries(catalogue2.modes.map((m) => [m.id, m.defaultVariant]));
+    return {
+      mode: "repeat",
+      variants,
+      stamping: false,
+      stamp: null,
+      speed: null,
+      keepPitch: false,
+      glide: null,
+      rhythm: null,
+      refresh: 0,
+      customKeep: false,
+      drawLevels: true,
+      curve: catalogue2.curves[0] ? { name: catalogue2.curves[0].name, text: catalogue2.curves[0].text } : null
+    };
+  }
+  function drawingLevels(page) {
+    const { tool } = page;
+    return page.volumePicked && tool.mode === "mute" && tool.drawLevels && !tool.stamping && page.focusLane === 1 && !page.noTool;
+  }
   function buildTools(page) {
     const row = document.getElementById("tools");
-    for (const mode of page.catalogue.modes.filter((m) => m.tool)) {
-      const tile = document.createElement("button");
-      tile.className = "tile";
-      tile.dataset.mode = mode.id;
-      tile.title = mode.help || mode.label;
-      tile.style.setProperty("--tile", COLOUR[mode.id] || COLOUR.normal);
+    const modes = Object.fromEntries(page.catalogue.modes.map((m) => [m.id, m]));
+    page.tool = createToolState(page.catalogue);
+    page.noTool = false;
+    page.volumePicked = false;
+    page.lastTimeTool = "repeat";
+    const tiles = [
+      ...TIME_TILES.map((id) => ({ id, label: modes[id].label, colour: COLOUR[id], tip: modes[id].help })),
+      { id: "mute", label: modes.mute.label, colour: COLOUR.mute, tip: modes.mute.help },
+      {
+        id: "draw",
+        label: "Draw",
+        colour: DRAW_COLOUR,
+        tip: "Drag up and down across the volume lane to draw each step's level. Click a block to select it, drag it to move it, or Alt-drag to draw over it. Double-click a block to edit its shape"
+      },
+      { id: "filter", label: modes.filter.label, colour: COLOUR.filter, tip: modes.filter.help },
+      { id: "saved", label: "Saved", colour: COLOUR.normal, tip: "Your saved blocks: pick some, then click a step to stamp them" },
+      {
+        id: "normal",
+        label: "Slice",
+        colour: COLOUR.normal,
+        tip: "Slice: cut a block in two where you click it, at the nearest step (hold Shift for anywhere). Right-click a block, or Delete, removes it"
+      }
+    ];
+    const lit = (id) => {
+      const { tool } = page;
+      if (page.noTool) return false;
+      if (id === "saved") return tool.stamping;
+      if (tool.stamping) return false;
+      if (id === "draw") return tool.mode === "mute" && page.volumePicked && tool.drawLevels;
+      if (id === "mute") return tool.mode === "mute" && !(page.volumePicked && tool.drawLevels);
+      return tool.mode === id;
+    };
+    page.pickMode = (id) => {
+      const { tool } = page;
+      tool.mode = id;
+      page.noTool = false;
+      tool.stamping = false;
+      if (id === "stop" || id === "start") page.tapeDir = id;
+      if (modes[id] && modes[id].lane === 0 && id !== "normal") page.lastTimeTool = id;
+      if (id !== "normal") page.setFocusLane(modes[id].lane);
+      page.clearSelection();
+    };
+    page.chooseTool = (id) => {
+      if (id === "draw") {
+        page.volumePicked = true;
+        page.tool.drawLevels = true;
+        page.pickMode("mute");
+        return;
+      }
+      page.volumePicked = id === "mute";
+      if (id === "mute") page.tool.drawLevels = false;
+      page.pickMode(id);
+    };
+    page.pickStamp = (entry) => {
+      page.tool.stamp = entry;
+      page.tool.stamping = true;
+      page.noTool = false;
+      page.clearSelection();
+    };
+    page.putToolDown = () => {
+      page.noTool = true;
+      page.tool.stamping = false;
+      page.clearHover();
+    };
+    page.chooseToolForLane = (lane) => {
+      if (page.noTool || page.tool.mode === "normal") {
+        page.setFocusLane(lane);
+        return;
+      }
+      if (lane === 1) page.chooseTool(page.tool.drawLevels ? "draw" : "mute");
+      else if (lane === 2) page.chooseTool("filter");
+      else page.chooseTool(page.lastTimeTool);
+    };
+    const buttons = tiles.map((tile) => {
+      const button = document.createElement("button");
+      button.className = "tile";
+      button.dataset.mode = tile.id;
+      button.title = tile.tip || tile.label;
+      button.style.setProperty("--tile", tile.colour);
       const swatch = document.createElement("span");
       swatch.className = "tile-swatch";
       const label = document.createElement("span");
       label.className = "tile-label";
-      label.textContent = mode.label;
-      tile.append(swatch, label);
-      row.append(tile);
-    }
+      label.textContent = tile.label;
+      button.append(swatch, label);
+      button.addEventListener("click", () => {
+        if (lit(tile.id)) page.putToolDown();
+        else if (tile.id === "saved") {
+          const saved = page.library.blocks();
+          if (!saved.length) return;
+          const at = saved.findIndex((e) => page.tool.stamp && e.name === page.tool.stamp.name);
+          page.pickStamp(saved[(at + 1) % saved.length]);
+        } else page.chooseTool(tile.id);
+        page.render();
+      });
+      row.append(button);
+      return { tile, button };
+    });
+    page.renderers.push(() => {
+      const saved = page.library.blocks().length > 0;
+      for (const { tile, button } of buttons) {
+        button.classList.toggle("lit", lit(tile.id));
+        button.setAttribute("aria-pressed", String(lit(tile.id)));
+        if (tile.id === "saved") button.hidden = !saved;
+      }
+      if (page.tool.stamping && !page.library.blocks().some((e) => e.name === page.tool.stamp.name)) {
+        page.tool.stamping = false;
+      }
+    });
   }
 
-  // ../../tmp/idx/web/src/grid.js
-  var LANE_NAMES = ["PATTERN", "VOLUME", "FILTER"];
-  var LANE_SHARES = [0.56, 0.22, 0.22];
-  var LANE_GAP = 6;
-  var TOP = 22;
-  function sizeCanvas(canvas) {
-    const ratio = window.devicePixelRatio || 1;
-    const width = canvas.clientWidth;
-    const height = canvas.clientHeight;
-    if (canvas.width !== Math.round(width * ratio) || canvas.height !== Math.round(height * ratio)) {
-      canvas.width = Math.round(width * ratio);
-      canvas.height = Math.round(height * ratio);
-    }
-    const context = canvas.getContext("2d");
-    context.setTransform(ratio, 0, 0, ratio, 0, 0);
-    return { context, width, height };
+  // web/src/gridGeometry.js
+  var RULER = 30;
+  var LANE_GAP = 10;
+  var BOTTOM = 8;
+  var COLLAPSED = 34;
+  var TAG2 = 20;
+  var FILTER_TOP = 4;
+  var COMPACT = 56;
+  var STEPS = 16;
+  var STEP = 12;
+  var TICKS3 = 192;
+  var EDGE_ZONE = 14;
+  var TOUCH_EDGE_ZONE = 20;
+  function laneHeights(canvasHeight, focus) {
+    const open = Math.max(COLLAPSED, canvasHeight - RULER - BOTTOM - 2 * LANE_GAP - 2 * COLLAPSED);
+    return [0, 1, 2].map((lane) => lane === focus ? open : COLLAPSED);
   }
-  function laneBoxes(height) {
-    const free = height - TOP - LANE_GAP * 2;
-    let y = TOP;
-    return LANE_SHARES.map((share) => {
-      const box = { top: y, height: Math.round(free * share) };
-      y += box.height + LANE_GAP;
+  function laneBoxes(heights) {
+    let y = RULER;
+    return heights.map((height) => {
+      const box = { top: y, height };
+      y += height + LANE_GAP;
       return box;
     });
   }
-  function createGridDrawing(page, blockColour) {
-    const grid = document.getElementById("grid");
-    const time = document.getElementById("time");
-    const { STEPS, TICKS: TICKS3 } = page.constants;
-    function drawGrid(now) {
-      const { context: g, width, height } = sizeCanvas(grid);
-      g.clearRect(0, 0, width, height);
-      const parsed2 = page.parse(page.shownText());
-      const lanes = laneBoxes(height);
-      const stepWidth = width / STEPS;
-      g.font = `13px ${DISPLAY}`;
-      g.textBaseline = "alphabetic";
-      for (let group = 0; group < STEPS / 4; group++) {
-        const beat = group * 4 * parsed2.beats / 16;
-        g.fillStyle = group === 0 ? PAL.fg : PAL.muted;
-        g.fillText(
-          Number.isInteger(beat) ? String(beat + 1) : `${Math.floor(beat) + 1}+`,
-          group * 4 * stepWidth + 2,
-          TOP - 9
-        );
+  function rulerLabel(group, beats) {
+    const at = group * 4 * beats / STEPS;
+    const bar = Math.floor(at / 4 + 1e-9);
+    const inBar = at - bar * 4;
+    if (beats >= 16 && Math.abs(inBar) < 1e-9) return `BAR ${bar + 1}`;
+    const whole = Math.floor(inBar + 1e-9);
+    let label = String(whole + 1);
+    if (beats > 4) label = `${bar + 1}.${label}`;
+    if (inBar - whole > 0.25 + 1e-9) label += "+";
+    return label;
+  }
+  function blockRect(block, box, width) {
+    const tick = width / TICKS3;
+    return {
+      x: block.start * tick + 1,
+      y: box.top,
+      w: Math.max(1, block.length * tick - 2),
+      h: box.height
+    };
+  }
+  function laneAt(boxes, y) {
+    for (let lane = 0; lane < boxes.length; lane++) {
+      const box = boxes[lane];
+      if (y >= box.top - LANE_GAP / 2 && y < box.top + box.height + LANE_GAP / 2) return lane;
+    }
+    return -1;
+  }
+  function blockIndexAt(blocks, lane, tick) {
+    return blocks.findIndex((b) => b.lane === lane && tick >= b.start && tick < b.start + b.length);
+  }
+  function hitAt(blocks, boxes, width, x, y, { touch = false, soleSelected = -1 } = {}) {
+    const lane = laneAt(boxes, y);
+    if (lane < 0) return { lane, index: -1, part: "none" };
+    const tick = x / width * TICKS3;
+    const box = boxes[lane];
+    const inside = y >= box.top && y < box.top + box.height;
+    const index = inside ? blockIndexAt(blocks, lane, tick) : -1;
+    if (index < 0) return { lane, index: -1, part: "empty" };
+    const block = blocks[index];
+    const rect = blockRect(block, box, width);
+    const zone = Math.min(touch ? TOUCH_EDGE_ZONE : EDGE_ZONE, rect.w / 3);
+    const edges = !touch || index === soleSelected;
+    if (edges && x < rect.x + zone) return { lane, index, part: "start" };
+    if (edges && x > rect.x + rect.w - zone) return { lane, index, part: "end" };
+    return { lane, index, part: "body" };
+  }
+  function sliceAt(block, tick, free) {
+    if (!block) return null;
+    const end = block.start + block.length;
+    const grids = free ? [1] : [STEP, STEP / 4, 1];
+    for (const unit of grids) {
+      let best = null;
+      for (let t = Math.ceil((block.start + 1) / unit) * unit; t < end; t += unit) {
+        if (best === null || Math.abs(t - tick) < Math.abs(best - tick)) best = t;
       }
-      lanes.forEach((lane, index) => {
-        g.fillStyle = PAL.lane;
-        g.fillRect(0, lane.top, width, lane.height);
-        g.fillStyle = PAL.stripe;
-        for (const from of [4, 12]) g.fillRect(from * stepWidth, lane.top, 4 * stepWidth, lane.height);
-        for (let s = 1; s < STEPS; s++) {
-          const beat = s % 4 === 0;
-          g.fillStyle = beat ? PAL.beat : PAL.step;
-          g.fillRect(Math.round(s * stepWidth) - (beat ? 1 : 0.5), lane.top, beat ? 2 : 1, lane.height);
+      if (best !== null) return best;
+    }
+    return null;
+  }
+  function backingRatio(devicePixelRatio, pageScale) {
+    return Math.max(1, Math.min(3, (devicePixelRatio || 1) * (pageScale || 1)));
+  }
+  function easeOutCubic(t) {
+    return 1 - (1 - t) ** 3;
+  }
+
+  // web/src/blockInfo.js
+  var REFRESH_LABELS = { 16: "1 bar", 8: "1/2", 4: "1/4", 2: "1/8" };
+  var LEVELS = ["silent", "duck", "level50", "level75"];
+  var LEVEL_GAINS = [0, 0.25, 0.5, 0.75];
+  function readCurve(text) {
+    let body = String(text || "");
+    let tag = "";
+    let cycle = 0;
+    const hash = body.indexOf("#");
+    if (hash >= 0) {
+      tag = body.slice(hash + 1);
+      body = body.slice(0, hash);
+    }
+    const fine = body.indexOf("!");
+    if (fine >= 0) body = body.slice(0, fine);
+    const at = body.indexOf("@");
+    if (at >= 0) {
+      cycle = Number(body.slice(at + 1)) || 0;
+      body = body.slice(0, at);
+    }
+    const points = body ? body.split("/").map((p) => {
+      const [t, lag, bend] = p.split("~").map(Number);
+      return { t, lag, bend: bend || 0 };
+    }) : [];
+    return { points, cycle, tag };
+  }
+  var tagMode = (tag) => String(tag || "").split("-")[0];
+  function blockRhythm(block, beatsPerPattern) {
+    if (block.mode !== "custom" || block.from !== "repeat") return "";
+    const { points, cycle } = readCurve(block.curve);
+    const starts = [0];
+    for (let i = 1; i < points.length; i++) {
+      if (points[i].t === points[i - 1].t && points[i].t > 0 && points[i].t < 192) starts.push(points[i].t);
+    }
+    const sixteenths = cycle ? cycle / 12 : block.length / 192 * beatsPerPattern * 4;
+    const ends = starts.slice(1).concat(192);
+    const lengths = starts.map((s, i) => Math.round((ends[i] - s) / 192 * sixteenths * 12) / 12);
+    return lengths.map((l) => String(Math.round(l * 100) / 100)).join(" ");
+  }
+  function createBlockInfo(catalogue2) {
+    const modes = Object.fromEntries(catalogue2.modes.map((m) => [m.id, m]));
+    const variantOf = (mode, index) => modes[mode] && modes[mode].variants[index] || null;
+    const filterByTone = (curve) => {
+      const id = tagMode(readCurve(curve).tag);
+      const index = modes.filter.variants.findIndex((v) => v.id === id);
+      return index >= 0 ? index : -1;
+    };
+    function kind(block) {
+      if (block.mode === "custom" && block.from) return block.from;
+      if (block.mode === "drawn") return "mute";
+      if (block.mode === "filterdrawn") return "filter";
+      return block.mode;
+    }
+    function groupColour(mode, index) {
+      const variant = variantOf(mode, index);
+      return variant && GROUP_COLOUR[mode][variant.group] || COLOUR[mode];
+    }
+    function colour(block) {
+      if (block.mode === "mute" || block.mode === "filter") return groupColour(block.mode, block.variant);
+      if (block.mode === "drawn") return block.shape >= 0 ? groupColour("mute", block.shape) : DRAW_COLOUR;
+      if (block.mode === "filterdrawn") {
+        const tone = filterByTone(block.curve);
+        return tone >= 0 ? groupColour("filter", tone) : COLOUR.filterdrawn;
+      }
+      return COLOUR[kind(block)] || COLOUR[block.mode] || PAL.muted;
+    }
+    function speedName(block) {
+      let name2;
+      if (block.typed) name2 = `${Math.round(block.speed * 1e3) / 1e3}x`;
+      else {
+        const variant = variantOf("half", block.variant);
+        name2 = variant && variant.id === "keep" ? "1/2" : variant ? variant.label : "";
+      }
+      return block.keep ? `${name2} keep pitch` : name2;
+    }
+    function name(block, beats = 4) {
+      const refresh = block.refresh ? `, refresh ${REFRESH_LABELS[block.refresh] || block.refresh}` : "";
+      const rhythm = blockRhythm(block, beats);
+      if (rhythm) return `Rhythm ${rhythm}${refresh}`;
+      if (block.mode === "half") return speedName(block);
+      if (block.mode === "repeat") return `${(variantOf("repeat", block.variant) || {}).label || ""}${refresh}`;
+      if (block.mode === "custom") {
+        const keep = block.keep ? ", keep pitch" : "";
+        const glide = catalogue2.glides.find((g) => g.text === block.curve);
+        if (glide) return glide.name + keep;
+        if (block.from) return `Edited${keep}`;
+        const curve = catalogue2.curves.find((c) => c.text === block.curve);
+        return (curve ? curve.name : "Your curve") + keep;
+      }
+      if (block.mode === "drawn") {
+        const former = variantOf("mute", block.shape);
+        return former ? `${former.label}, edited` : modes.drawn.label;
+      }
+      if (block.mode === "filterdrawn") {
+        const tone = variantOf("filter", filterByTone(block.curve));
+        return tone ? `${tone.label}, edited` : "Drawn filter";
+      }
+      return (variantOf(block.mode, block.variant) || {}).label || modes[block.mode].label;
+    }
+    return { kind, colour, name, modes, variantOf };
+  }
+  var ordinal = (n) => {
+    const tens = n % 100;
+    if (tens >= 11 && tens <= 13) return `${n}th`;
+    return `${n}${{ 1: "st", 2: "nd", 3: "rd" }[n % 10] || "th"}`;
+  };
+  function chancePasses(chance) {
+    const n = Math.floor(chance / 65536);
+    const mask = chance % 65536;
+    const passes = [];
+    for (let k = 1; k <= n; k++) if (mask & 1 << k - 1) passes.push(k);
+    return { n, passes };
+  }
+  function playsLabel(chance) {
+    if (!(chance > 0) || chance === 100) return "";
+    if (chance < 100) return `${chance}%`;
+    const { n, passes } = chancePasses(chance);
+    if (passes.length === 1) return passes[0] === 1 ? `1 in ${n}` : `${ordinal(passes[0])} of ${n}`;
+    if (passes.every((p, i) => p === i + 1)) return `${passes.length} in ${n}`;
+    const shown = passes.length > 4 ? `${passes.slice(0, 3).join(" ")} \u2026` : passes.join(" ");
+    return `${shown} of ${n}`;
+  }
+
+  // web/src/blockDraw.js
+  var alpha = (hex, a) => {
+    const n = parseInt(hex.slice(1), 16);
+    return `rgba(${n >> 16 & 255}, ${n >> 8 & 255}, ${n & 255}, ${a})`;
+  };
+  function fitText(g, text, width) {
+    return g.measureText(text).width <= width;
+  }
+  function levelPoints(model2, block, beats, n) {
+    if (block.mode === "drawn" || block.mode === "filterdrawn") {
+      const { points, cycle } = readCurve(block.curve);
+      if (!points.length) return [[0, 1], [1, 1]];
+      if (!cycle) return points.map((p) => [p.t / 192, p.lag / 192]);
+      const blockBeats = block.length / 192 * beats;
+      const periods = Math.max(1, blockBeats * 48 / cycle);
+      const out = [];
+      for (let k = 0; k < Math.ceil(periods); k++) {
+        for (const p of points) {
+          const x = (k + p.t / 192) / periods;
+          if (x <= 1) out.push([x, p.lag / 192]);
         }
-        if (index === 0 && page.peaks) drawPeaks(g, lane, width);
-        for (const block of parsed2.blocks.filter((b) => b.lane === index)) {
-          const x = block.start / TICKS3 * width;
-          const w = block.length / TICKS3 * width;
-          g.fillStyle = blockColour(block);
-          if (index === 0) g.fillRect(x + 1, lane.top + 1, w - 2, lane.height - 2);
-          else {
-            g.globalAlpha = 0.26;
-            g.fillRect(x + 1, lane.top + 1, w - 2, lane.height - 2);
-            g.globalAlpha = 1;
-            g.fillRect(x + 1, lane.top + lane.height - 4, w - 2, 3);
-          }
-        }
-        g.font = `700 11px ${TEXT}`;
-        const label = LANE_NAMES[index];
-        const boxWidth = g.measureText(label).width + 28;
-        g.fillStyle = PAL.lane;
-        g.fillRect(0, lane.top, boxWidth, 26);
-        g.fillStyle = PAL.muted;
-        g.fillText(label, 14, lane.top + 17);
-      });
-      const where = layerPosition(page.head, page.shownLayer(), parsed2.beats, now);
-      if (where) {
-        const x = where.beat / parsed2.beats * width;
-        const bottom = lanes[2].top + lanes[2].height;
-        g.fillStyle = PAL.fg;
-        g.fillRect(x - 1, TOP - 4, 2, bottom - TOP + 4);
+      }
+      return out;
+    }
+    const glyph = JSON.parse(model2.glyph(block.mode, block.variant, block.length / 192 * beats, n));
+    return glyph.filter(Boolean);
+  }
+  function lagPoints(model2, block, beats, n) {
+    if (block.mode === "custom") {
+      const { points } = readCurve(block.curve);
+      const deepest = Math.max(1, ...points.map((p) => p.lag));
+      return points.map((p) => [p.t / 192, p.lag / deepest]);
+    }
+    const glyph = JSON.parse(model2.glyph(block.mode, block.variant, block.length / 192 * beats, n));
+    const lags = glyph.map((p) => p ? [p[0], p[0] - p[1]] : null);
+    const values = lags.filter(Boolean).map((p) => p[1]);
+    const low = Math.min(0, ...values);
+    const high = Math.max(...values);
+    const depth = high - low || 1;
+    return lags.map((p) => p ? [p[0], (p[1] - low) / depth] : null);
+  }
+  function drawLevelShape(g, rect, top, points, colour) {
+    const bottom = rect.y + rect.h;
+    const span = bottom - top;
+    const at = ([x, y]) => [rect.x + x * rect.w, top + (1 - y) * span];
+    g.beginPath();
+    g.moveTo(rect.x, bottom);
+    for (const p of points) g.lineTo(...at(p));
+    g.lineTo(rect.x + rect.w, bottom);
+    g.closePath();
+    g.fillStyle = alpha(colour, 0.55);
+    g.fill();
+    g.beginPath();
+    points.forEach((p, i) => i ? g.lineTo(...at(p)) : g.moveTo(...at(p)));
+    g.strokeStyle = colour;
+    g.lineWidth = 2;
+    g.stroke();
+  }
+  function drawTag(g, rect, text, colour) {
+    g.font = `700 11px ${TEXT}`;
+    const width = Math.min(rect.w - 4, g.measureText(text).width + 10);
+    if (width < 14) return;
+    g.fillStyle = colour;
+    g.fillRect(rect.x, rect.y, width, 16);
+    g.fillStyle = PAL.ink;
+    g.save();
+    g.beginPath();
+    g.rect(rect.x, rect.y, width, 16);
+    g.clip();
+    g.fillText(text, rect.x + 5, rect.y + 12);
+    g.restore();
+  }
+  function drawHatch(g, rect, colour) {
+    g.save();
+    g.beginPath();
+    g.rect(rect.x, rect.y, rect.w, rect.h);
+    g.clip();
+    g.strokeStyle = alpha(colour, 0.5);
+    g.lineWidth = 2;
+    for (let x = rect.x - rect.h; x < rect.x + rect.w; x += 8) {
+      g.beginPath();
+      g.moveTo(x, rect.y + rect.h);
+      g.lineTo(x + rect.h, rect.y);
+      g.stroke();
+    }
+    g.restore();
+  }
+  function drawChanceMark(g, rect, block, colour, pass) {
+    const label = playsLabel(block.chance);
+    if (!label) return;
+    const every = block.chance > 100 ? chancePasses(block.chance) : null;
+    g.font = `10px ${DISPLAY}`;
+    const pipW = every && every.n > 8 ? 3 : 5;
+    const pipGap = every && every.n > 8 ? 1.5 : 2;
+    const pipsWidth = every ? every.n * pipW + (every.n - 1) * pipGap : 0;
+    const w = Math.max(g.measureText(label).width, pipsWidth) + 10;
+    const h = every ? 25 : 17;
+    const x = rect.x + rect.w - w - 2;
+    const y = rect.y + 2;
+    g.save();
+    g.setLineDash([5, 4]);
+    g.strokeStyle = PAL.ink;
+    g.lineWidth = 2;
+    g.strokeRect(rect.x + 1, rect.y + 1, rect.w - 2, rect.h - 2);
+    g.restore();
+    if (w > rect.w - 4) return;
+    g.fillStyle = PAL.ink;
+    g.fillRect(x, y, w, h);
+    g.fillStyle = colour;
+    g.fillText(label, x + 5, y + 13);
+    if (!every) return;
+    const current = pass === null ? -1 : pass % every.n;
+    for (let k = 0; k < every.n; k++) {
+      const px2 = x + 5 + k * (pipW + pipGap);
+      const plays = every.passes.includes(k + 1);
+      g.fillStyle = plays ? colour : alpha(colour, 0.3);
+      if (k === current && !plays) g.fillStyle = "#ffffff";
+      g.fillRect(px2, y + 17, pipW, 4);
+      if (k === current && plays) {
+        g.strokeStyle = "#ffffff";
+        g.lineWidth = 1;
+        g.strokeRect(px2 - 0.5, y + 16.5, pipW + 1, 5);
+      }
+    }
+  }
+  function drawBlock(g, { block, rect, lane, model: model2, info, beats, pass }) {
+    const colour = info.colour(block);
+    const compact = rect.h < COMPACT;
+    if (lane > 0) {
+      g.fillStyle = alpha(colour, 0.26);
+      g.fillRect(rect.x, rect.y, rect.w, rect.h);
+      if (block.mode === "mute" && info.variantOf("mute", block.variant)?.id === "silent") drawHatch(g, rect, colour);
+      const top = rect.y + (lane === 1 ? compact ? 3 : TAG2 : FILTER_TOP);
+      const n = Math.max(16, Math.round(rect.w / 2));
+      drawLevelShape(g, rect, top, levelPoints(model2, block, beats, n), colour);
+      let tag = info.name(block, beats);
+      if (lane === 2 && block.wet < 100) tag += ` \xB7 ${block.wet}% wet`;
+      if (!compact || lane === 1) drawTag(g, rect, tag, colour);
+    } else {
+      g.fillStyle = colour;
+      g.fillRect(rect.x, rect.y, rect.w, rect.h);
+      const kind = (info.modes[info.kind(block)] || info.modes[block.mode]).label.toUpperCase();
+      const name = info.name(block, beats);
+      g.fillStyle = PAL.ink;
+      if (compact) {
+        g.font = `10px ${DISPLAY}`;
+        const kindW = g.measureText(kind).width;
+        g.font = `700 13px ${TEXT}`;
+        const nameW = g.measureText(name).width;
+        const middle = rect.y + rect.h / 2 + 4;
+        if (kindW + nameW + 8 + 22 <= rect.w) {
+          g.font = `10px ${DISPLAY}`;
+          g.fillText(kind, rect.x + 9, middle);
+          g.font = `700 13px ${TEXT}`;
+          g.fillText(name, rect.x + 9 + kindW + 8, middle);
+        } else if (nameW + 14 <= rect.w) g.fillText(name, rect.x + 7, middle);
+      } else {
+        const lineTop = rect.y + Math.min(52, 0.42 * rect.h);
+        const lineBottom = rect.y + rect.h - 12;
+        const left = rect.x + Math.min(10, rect.w / 3);
+        const right = rect.x + rect.w - Math.min(10, rect.w / 3);
+        const points = lagPoints(model2, block, beats, Math.max(16, Math.round(rect.w / 2)));
+        g.strokeStyle = PAL.ink;
+        g.lineWidth = 4;
+        g.lineCap = "butt";
+        g.lineJoin = "miter";
         g.beginPath();
-        g.moveTo(x - 6, TOP - 10);
-        g.lineTo(x + 6, TOP - 10);
-        g.lineTo(x, TOP - 3);
+        let pen = false;
+        for (const p of points) {
+          if (!p) {
+            pen = "jump";
+            continue;
+          }
+          const x = left + p[0] * (right - left);
+          const y = lineTop + p[1] * (lineBottom - lineTop);
+          if (!pen) g.moveTo(x, y);
+          else g.lineTo(x, y);
+          pen = true;
+        }
+        g.stroke();
+        g.font = `10px ${DISPLAY}`;
+        const showKind = fitText(g, kind, rect.w - 12);
+        if (showKind) g.fillText(kind, rect.x + 9, rect.y + 19);
+        g.font = `700 ${rect.w < 70 ? 14 : 18}px ${TEXT}`;
+        g.save();
+        g.beginPath();
+        g.rect(rect.x, rect.y, rect.w - 4, rect.h);
+        g.clip();
+        g.fillText(name, rect.x + 9, rect.y + (showKind ? 40 : 22));
+        g.restore();
+      }
+    }
+    drawChanceMark(g, rect, block, colour, pass);
+  }
+  function drawRaisedSide(g, rect, colour, toward, halfDiagonal) {
+    const cx = rect.x + rect.w / 2;
+    const cy = rect.y + rect.h / 2;
+    const ty = Math.max(toward.y, rect.y + rect.h + halfDiagonal / 4);
+    const dx = toward.x - cx;
+    const dy = ty - cy;
+    const dist = Math.hypot(dx, dy) || 1;
+    const depth = 3 + 3 * Math.min(1, Math.hypot(toward.x - cx, toward.y - cy) / halfDiagonal);
+    const ox = dx / dist * depth;
+    const oy = dy / dist * depth;
+    const corners = [[rect.x, rect.y], [rect.x + rect.w, rect.y], [rect.x + rect.w, rect.y + rect.h], [rect.x, rect.y + rect.h]];
+    const hull = convexHull(corners.concat(corners.map(([x, y]) => [x + ox, y + oy])));
+    g.beginPath();
+    hull.forEach(([x, y], i) => i ? g.lineTo(x, y) : g.moveTo(x, y));
+    g.closePath();
+    g.fillStyle = colour;
+    g.fill();
+    g.fillStyle = "rgba(0, 0, 0, 0.5)";
+    g.fill();
+  }
+  function convexHull(points) {
+    const p = points.slice().sort((a, b) => a[0] - b[0] || a[1] - b[1]);
+    const cross = (o, a, b) => (a[0] - o[0]) * (b[1] - o[1]) - (a[1] - o[1]) * (b[0] - o[0]);
+    const lower = [];
+    for (const q of p) {
+      while (lower.length >= 2 && cross(lower[lower.length - 2], lower[lower.length - 1], q) <= 0) lower.pop();
+      lower.push(q);
+    }
+    const upper = [];
+    for (const q of p.slice().reverse()) {
+      while (upper.length >= 2 && cross(upper[upper.length - 2], upper[upper.length - 1], q) <= 0) upper.pop();
+      upper.push(q);
+    }
+    return lower.slice(0, -1).concat(upper.slice(0, -1));
+  }
+
+  // web/src/timeStrip.js
+  function timeScale(deepest) {
+    let scale = 0.25;
+    while (scale < deepest) scale *= 2;
+    return scale;
+  }
+  function timeTip(scale) {
+    const reach = scale < 1 ? `1/${Math.round(1 / scale)} beat` : `${scale} beat${scale === 1 ? "" : "s"}`;
+    return `Time: how far behind the input the output plays, down to ${reach} at the bottom`;
+  }
+  function drawTimeStrip(g, width, height, lags, playX) {
+    const n = lags.length;
+    const scale = timeScale(Math.max(0, ...lags));
+    const depth = height - 2;
+    const x = (i) => i / n * width;
+    g.fillStyle = PAL.lane;
+    g.fillRect(0, 0, width, height);
+    for (let i = 0; i < n; ) {
+      let j = i;
+      const silent = lags[i] < 0;
+      while (j + 1 < n && lags[j + 1] < 0 === silent) j++;
+      const x0 = x(i);
+      const x1 = x(j + 1);
+      if (silent) {
+        g.fillStyle = "rgba(143, 146, 156, 0.08)";
+        g.fillRect(x0, 0, x1 - x0, height);
+        g.save();
+        g.beginPath();
+        g.rect(x0, 0, x1 - x0, height);
+        g.clip();
+        g.strokeStyle = "rgba(143, 146, 156, 0.3)";
+        g.lineWidth = 1.5;
+        for (let hx = x0 - height; hx < x1; hx += 8) {
+          g.beginPath();
+          g.moveTo(hx, height);
+          g.lineTo(hx + height, 0);
+          g.stroke();
+        }
+        g.restore();
+      } else {
+        g.beginPath();
+        g.moveTo(x0, 0);
+        for (let k = i; k <= j; k++) {
+          const y = lags[k] / scale * depth;
+          g.lineTo(x(k), y);
+          g.lineTo(x(k + 1), y);
+        }
+        g.lineTo(x1, 0);
+        g.closePath();
+        g.fillStyle = PAL.accent;
         g.fill();
       }
+      i = j + 1;
     }
-    function drawPeaks(g, lane, width) {
-      const middle = lane.top + lane.height / 2;
-      const reach = lane.height / 2 - 6;
-      g.fillStyle = "rgba(242, 239, 232, 0.12)";
-      g.beginPath();
-      g.moveTo(0, middle);
-      page.peaks.forEach((v, t) => g.lineTo(t / TICKS3 * width, middle - v / 99 * reach));
-      for (let t = TICKS3 - 1; t >= 0; t--) g.lineTo(t / TICKS3 * width, middle + page.peaks[t] / 99 * reach);
-      g.closePath();
-      g.fill();
-    }
-    function drawTime(now) {
-      const { context: g, width, height } = sizeCanvas(time);
-      g.fillStyle = PAL.lane;
-      g.fillRect(0, 0, width, height);
+    g.fillStyle = PAL.fg;
+    g.fillRect(0, 0, width, 2);
+    g.save();
+    g.globalCompositeOperation = "destination-out";
+    g.font = `700 9px ${TEXT}`;
+    g.letterSpacing = "1.2px";
+    g.fillText("TIME", 6, 13);
+    g.restore();
+    if (playX !== null) {
       g.fillStyle = PAL.fg;
-      g.fillRect(0, 0, width, 2);
-      g.font = `700 9px ${TEXT}`;
-      g.fillStyle = PAL.muted;
-      g.fillText("TIME", 6, 14);
-      const parsed2 = page.parse(page.shownText());
-      const where = layerPosition(page.head, page.shownLayer(), parsed2.beats, now);
-      if (where) {
-        g.fillStyle = PAL.fg;
-        g.fillRect(where.beat / parsed2.beats * width - 1, 0, 2, height);
+      g.fillRect(playX - 1, 0, 2, height);
+    }
+    return scale;
+  }
+
+  // web/src/blockEdits.js
+  var laneBit = (lane) => 1 << lane;
+  var blockEnd = (block) => block.start + block.length;
+  function moveBlock(text, block, at, copy) {
+    const model2 = raw();
+    const bit = laneBit(block.lane);
+    const snippet = model2.lift(text, block.start, blockEnd(block), bit);
+    const base = copy ? text : model2.erase(text, block.start, blockEnd(block), bit);
+    return model2.stamp(base, snippet, at);
+  }
+  function eraseBlocks(text, blocks) {
+    const model2 = raw();
+    return blocks.reduce((t, b) => model2.erase(t, b.start, blockEnd(b), laneBit(b.lane)), text);
+  }
+  function moveRun(text, run, blocks, at, copy) {
+    const model2 = raw();
+    const snippet = model2.lift(text, run.start, run.end, run.lanes);
+    const base = copy ? text : eraseBlocks(text, blocks);
+    return model2.stamp(base, snippet, at);
+  }
+  function paintBlock(text, start3, end, mode, tool) {
+    const model2 = raw();
+    const variant = tool.variants[mode] ?? 0;
+    if (mode === "custom") {
+      let curve = tool.curve ? tool.curve.text : "";
+      if (tool.customKeep && !curve.includes("#")) curve += "#custom-k";
+      return model2.paintCustom(text, start3, end, curve);
+    }
+    let result = model2.paint(text, start3, end, mode, variant);
+    if (mode === "half" && (tool.speed || tool.keepPitch)) {
+      const index = indexAt(result, start3, 0);
+      if (index >= 0) result = model2.setSpeed(result, index, tool.speed || 0, !!tool.keepPitch);
+    }
+    if (mode === "repeat" && tool.refresh) {
+      const index = indexAt(result, start3, 0);
+      if (index >= 0) result = model2.setRefresh(result, index, tool.refresh);
+    }
+    return result;
+  }
+  function indexAt(text, start3, lane) {
+    const blocks = JSON.parse(raw().parse(text)).blocks;
+    return blocks.findIndex((b) => b.lane === lane && b.start === start3);
+  }
+
+  // web/src/selection.js
+  var NO_SELECTION = Object.freeze({ start: -1, end: -1, lanes: 0 });
+  var same = (a, b) => a.start === b.start && a.length === b.length && a.lane === b.lane && a.mode === b.mode && a.variant === b.variant && a.curve === b.curve;
+  function inSelection(sel, block) {
+    return sel.start >= 0 && block.start >= sel.start && block.start < sel.end && (sel.lanes & laneBit(block.lane)) !== 0;
+  }
+  function selectionOf(blocks, start3, end, lanes) {
+    const inside = blocks.filter((b) => b.start >= start3 && b.start < end && lanes & laneBit(b.lane));
+    if (start3 < 0 || !inside.length) return NO_SELECTION;
+    return {
+      start: Math.min(...inside.map((b) => b.start)),
+      end: Math.max(...inside.map(blockEnd)),
+      lanes: inside.reduce((mask, b) => mask | laneBit(b.lane), 0)
+    };
+  }
+  function createSelection(page) {
+    let sel = NO_SELECTION;
+    let forText = null;
+    let members = [];
+    const blocks = () => page.parse(page.currentText()).blocks;
+    function adopt(next) {
+      sel = next;
+      forText = page.currentText();
+      members = blocks().filter((b) => inSelection(sel, b));
+    }
+    function follow() {
+      const text = page.currentText();
+      if (text === forText) return;
+      forText = text;
+      if (sel.start < 0) return;
+      const now = page.parse(text).blocks;
+      const kept = members.filter((m) => now.some((b) => same(b, m)));
+      if (!kept.length) {
+        sel = NO_SELECTION;
+        members = [];
+        return;
+      }
+      const lanes = kept.reduce((mask, b) => mask | laneBit(b.lane), 0);
+      sel = selectionOf(now, Math.min(...kept.map((b) => b.start)), Math.max(...kept.map(blockEnd)), lanes);
+      members = now.filter((b) => inSelection(sel, b));
+    }
+    const api = {
+      get() {
+        follow();
+        return sel;
+      },
+      set(start3, end, lanes) {
+        adopt(selectionOf(blocks(), start3, end, lanes));
+      },
+      clear() {
+        adopt(NO_SELECTION);
+      },
+      // Selects the block covering `tick` in `lane`, or else the first lane
+      // that has one there; -1 clears.
+      selectAt(tick, lane) {
+        if (tick < 0) return api.clear();
+        const all = blocks();
+        const covering = (l) => all.find((b) => b.lane === l && tick >= b.start && tick < blockEnd(b));
+        const block = covering(lane) || [0, 1, 2].map(covering).find(Boolean);
+        if (!block) return api.clear();
+        api.set(block.start, blockEnd(block), laneBit(block.lane));
+      },
+      // Indexes of the selected blocks in the shown pattern.
+      indexes() {
+        follow();
+        return blocks().map((b, i) => inSelection(sel, b) ? i : -1).filter((i) => i >= 0);
+      },
+      blocks() {
+        follow();
+        return blocks().filter((b) => inSelection(sel, b));
+      },
+      // Grows `from` to take in `block`, gaps and other lanes included.
+      grow(from, block) {
+        if (from.start < 0) return api.set(block.start, blockEnd(block), laneBit(block.lane));
+        api.set(Math.min(from.start, block.start), Math.max(from.end, blockEnd(block)), from.lanes | laneBit(block.lane));
+      },
+      restore(saved) {
+        adopt(saved);
+      }
+    };
+    return api;
+  }
+
+  // web/src/levelStroke.js
+  var VOLUME2 = 1;
+  var BIT = laneBit(VOLUME2);
+  var UNIT = 192;
+  var MAX_POINTS = 96;
+  var roundLevel = (v) => Math.round(Math.max(0, Math.min(1, v)) * 4) / 4;
+  var parse2 = (text) => JSON.parse(raw().parse(text));
+  var volumeBlocks = (text) => parse2(text).blocks.map((b, index) => ({ ...b, index })).filter((b) => b.lane === VOLUME2);
+  function createLevelVariants(catalogue2) {
+    const mute = catalogue2.modes.find((m) => m.id === "mute");
+    const ids = mute.variants.map((v) => v.id);
+    const levelIndex = LEVELS.map((id) => ids.indexOf(id));
+    const gainOf = (block) => {
+      if (block.mode !== "mute") return null;
+      const k = levelIndex.indexOf(block.variant);
+      return k >= 0 ? LEVEL_GAINS[k] : null;
+    };
+    const variantFor = (gain) => levelIndex[LEVEL_GAINS.indexOf(gain)];
+    return { gainOf, variantFor };
+  }
+  function addToStroke(stroke, step, level, last) {
+    if (last && last.step !== step) {
+      const dir = Math.sign(step - last.step);
+      const span = Math.abs(step - last.step);
+      for (let k = 1; k < span; k++) {
+        stroke.set(last.step + dir * k, roundLevel(last.level + (level - last.level) * k / span));
       }
     }
+    stroke.set(step, level);
+  }
+  var pointText = (p) => `${p.t}~${p.lag}${p.bend ? `~${p.bend}` : ""}`;
+  var curveText = (points, cycle) => points.map(pointText).join("/") + (cycle ? `@${cycle}` : "");
+  function rotateCurve(points, phase) {
+    const tp = Math.round(phase * UNIT);
+    if (tp <= 0 || tp >= UNIT || points.length < 2) return points.map((p) => ({ ...p }));
+    let head;
+    let tail;
+    const at = points.map((p, i) => p.t === tp ? i : -1).filter((i) => i >= 0);
+    if (at.length) {
+      head = points.slice(0, at[0] + 1).map((p) => ({ ...p }));
+      tail = points.slice(at[at.length - 1]).map((p) => ({ ...p }));
+    } else {
+      const i = points.findIndex((p, k) => k + 1 < points.length && p.t < tp && points[k + 1].t > tp);
+      if (i < 0) return points.map((p) => ({ ...p }));
+      const a = points[i];
+      const b = points[i + 1];
+      const f = (tp - a.t) / (b.t - a.t);
+      const lag = Math.round(a.lag + (b.lag - a.lag) * f);
+      head = points.slice(0, i + 1).map((p) => ({ ...p }));
+      head[i].bend = Math.round(a.bend * f);
+      head.push({ t: tp, lag, bend: 0 });
+      tail = [{ t: tp, lag, bend: a.bend - Math.round(a.bend * f) }, ...points.slice(i + 1).map((p) => ({ ...p }))];
+    }
+    const moved = tail.map((p) => ({ ...p, t: p.t - tp }));
+    const after = head.map((p) => ({ ...p, t: p.t + UNIT - tp }));
+    const join = moved[moved.length - 1];
+    if (join.lag === after[0].lag) {
+      join.bend = after[0].bend;
+      after.shift();
+    } else {
+      join.bend = 0;
+    }
+    return moved.concat(after);
+  }
+  function partsOutside(block, inside) {
+    const parts = [];
+    let from = -1;
+    for (let t = block.start; t <= blockEnd(block); t++) {
+      const out = t < blockEnd(block) && !inside(t);
+      if (out && from < 0) from = t;
+      if (!out && from >= 0) {
+        parts.push([from, t]);
+        from = -1;
+      }
+    }
+    return parts;
+  }
+  function applyStroke(text, stroke, { levels, step: STEP3 }) {
+    const model2 = raw();
+    const { length, beats } = parse2(text);
+    const before = volumeBlocks(text);
+    const steps = /* @__PURE__ */ new Map();
+    for (const [step, level] of stroke) {
+      const a = step * STEP3;
+      const same2 = before.some((b) => b.start <= a && blockEnd(b) >= a + STEP3 && levels.gainOf(b) === level);
+      if (!same2) steps.set(step, level);
+    }
+    if (!steps.size) return text;
+    const inside = (tick) => steps.has(Math.floor(tick / STEP3));
+    let result = text;
+    const later = [];
+    for (const b of before) {
+      if (levels.gainOf(b) !== null) continue;
+      const parts = partsOutside(b, inside);
+      const cut2 = parts.length && !(parts.length === 1 && parts[0][0] === b.start && parts[0][1] === blockEnd(b));
+      if (!cut2) continue;
+      let curve = b.mode === "drawn" ? b.curve : model2.drawnFrom(b.variant, b.length, length);
+      if (!curve) continue;
+      const { points, cycle } = readCurve(curve);
+      if (!cycle) {
+        if (b.mode === "mute") result = model2.setDrawn(result, b.index, curve);
+        continue;
+      }
+      for (const [from, to] of parts) {
+        const units = (from - b.start) * beats * 48 / 192;
+        const phase = units % cycle / cycle;
+        const rotated = rotateCurve(points, phase);
+        if (rotated.length > MAX_POINTS) continue;
+        later.push({ from, to, curve: curveText(rotated, cycle), chance: b.chance });
+      }
+    }
+    const ordered = [...steps.keys()].sort((x, y) => x - y);
+    for (let i = 0; i < ordered.length; ) {
+      let j = i;
+      while (j + 1 < ordered.length && ordered[j + 1] === ordered[j] + 1 && steps.get(ordered[j + 1]) === steps.get(ordered[i])) j++;
+      const a = ordered[i] * STEP3;
+      const b = (ordered[j] + 1) * STEP3;
+      const level = steps.get(ordered[i]);
+      result = model2.erase(result, a, b, BIT);
+      if (level < 1) result = model2.paint(result, a, b, "mute", levels.variantFor(level));
+      i = j + 1;
+    }
+    for (const part of later) {
+      const index = parse2(result).blocks.findIndex((b) => b.lane === VOLUME2 && b.start === part.from && blockEnd(b) === part.to);
+      if (index >= 0) result = model2.setDrawn(result, index, part.curve);
+    }
+    return joinSteps(result, steps, { levels, step: STEP3 });
+  }
+  function joinSteps(text, steps, { levels, step: STEP3 }) {
+    const model2 = raw();
+    const touched = (b) => {
+      for (let s = Math.floor(b.start / STEP3); s * STEP3 < blockEnd(b); s++) if (steps.has(s)) return true;
+      return false;
+    };
+    const items = volumeBlocks(text).map((b) => ({ start: b.start, end: blockEnd(b), gain: levels.gainOf(b), block: b }));
+    for (const [s, level] of steps) {
+      if (level !== 1) continue;
+      const a = s * STEP3;
+      if (!items.some((it) => it.start < a + STEP3 && it.end > a)) items.push({ start: a, end: a + STEP3, gain: 1, block: null });
+    }
+    items.sort((x, y) => x.start - y.start);
+    const runs = [];
+    let run = [];
+    const close = () => {
+      while (run.length && !run[0].block) run.shift();
+      while (run.length && !run[run.length - 1].block) run.pop();
+      if (run.length >= 2 && new Set(run.map((it) => it.gain)).size > 1) runs.push(run);
+      run = [];
+    };
+    for (const it of items) {
+      const fits = !it.block || it.gain !== null && touched(it.block);
+      const chance = run.find((r) => r.block);
+      const joins = run.length && run[run.length - 1].end === it.start && (!it.block || !chance || chance.block.chance === it.block.chance);
+      if (!fits) {
+        close();
+        continue;
+      }
+      if (!joins) close();
+      run.push(it);
+    }
+    close();
+    let result = text;
+    for (const items2 of runs) {
+      const a = items2[0].start;
+      const b = items2[items2.length - 1].end;
+      const at = (tick) => Math.round((tick - a) / (b - a) * UNIT);
+      const points = [];
+      items2.forEach((it, k) => {
+        const lag = Math.round(it.gain * UNIT);
+        if (k === 0 || items2[k - 1].gain !== it.gain) points.push({ t: at(it.start), lag, bend: 0 });
+        if (k === items2.length - 1 || items2[k + 1].gain !== it.gain) points.push({ t: at(it.end), lag, bend: 0 });
+      });
+      if (points.length > MAX_POINTS) continue;
+      const chance = items2.find((it) => it.block).block.chance;
+      const first = items2.find((it) => it.block).block;
+      result = model2.erase(result, a, b, BIT);
+      result = model2.paint(result, a, b, "mute", first.variant);
+      const index = parse2(result).blocks.findIndex((x) => x.lane === VOLUME2 && x.start === a);
+      if (index < 0) continue;
+      result = model2.setDrawn(result, index, curveText(points, 0));
+      if (chance !== 100) result = model2.setChance(result, index, chance);
+    }
+    return result;
+  }
+  function plainDrawn(text, levels) {
+    const model2 = raw();
+    let result = text;
+    for (const b of volumeBlocks(text).reverse()) {
+      if (b.mode !== "drawn") continue;
+      const { points, cycle } = readCurve(b.curve);
+      if (cycle || !points.length || points.some((p) => p.bend || p.lag !== points[0].lag)) continue;
+      const gain = points[0].lag / UNIT;
+      if (gain !== 1 && !LEVEL_GAINS.includes(gain)) continue;
+      result = model2.erase(result, b.start, blockEnd(b), BIT);
+      if (gain === 1) continue;
+      result = model2.paint(result, b.start, blockEnd(b), "mute", levels.variantFor(gain));
+      if (b.chance !== 100) {
+        const index = parse2(result).blocks.findIndex((x) => x.lane === VOLUME2 && x.start === b.start);
+        if (index >= 0) result = model2.setChance(result, index, b.chance);
+      }
+    }
+    return result;
+  }
+
+  // web/src/gridGestures.js
+  var START_PX = 3;
+  var CLICK_PX = 6;
+  var ARMED_PX = 4;
+  var TOUCH_SLOP_PX = 8;
+  var DOUBLE_MS = 450;
+  var DOUBLE_PX = 10;
+  var LONG_PRESS_MS = 450;
+  var BLOCK_KINDS = ["moving", "movingRun", "resizingStart", "resizingEnd"];
+  var clamp2 = (v, lo, hi) => Math.max(lo, Math.min(hi, v));
+  function installGestures(page, grid, { selection, geometry, levels, draw }) {
+    let G = null;
+    let lastPress = null;
+    let lastLanePress = null;
+    let hoverKey = "";
+    const model2 = raw();
+    const blocksOf = (text) => page.parse(text).blocks;
+    function local(event) {
+      const rect = grid.getBoundingClientRect();
+      const sx = rect.width ? grid.clientWidth / rect.width : 1;
+      const sy = rect.height ? grid.clientHeight / rect.height : 1;
+      return { x: (event.clientX - rect.left) * sx, y: (event.clientY - rect.top) * sy };
+    }
+    const tickAt = (x) => clamp2(x / grid.clientWidth * TICKS3, 0, TICKS3 - 1e-6);
+    const distance = (a, b) => Math.hypot(a.x - b.x, a.y - b.y);
+    function soleSelected(blocks) {
+      const sel = selection.get();
+      const inside = blocks.map((b, i) => b.start >= sel.start && b.start < sel.end && sel.lanes & laneBit(b.lane) ? i : -1).filter((i) => i >= 0);
+      return sel.start >= 0 && inside.length === 1 ? inside[0] : -1;
+    }
+    function levelAt(y) {
+      const box = geometry.boxes()[1];
+      const top = box.top + (box.height < geometry.COMPACT ? 3 : geometry.TAG);
+      const bottom = box.top + box.height;
+      return roundLevel((bottom - y) / Math.max(1, bottom - top));
+    }
+    function previewAt(pt, free) {
+      const t = tickAt(pt.x);
+      const text = G.start;
+      switch (G.kind) {
+        case "painting": {
+          let a;
+          let b;
+          if (free) {
+            a = Math.min(G.anchorTick, Math.floor(t));
+            b = Math.max(G.anchorTick, Math.floor(t)) + 1;
+          } else {
+            const s = Math.floor(t / STEP);
+            a = Math.min(G.anchorStep, s) * STEP;
+            b = (Math.max(G.anchorStep, s) + 1) * STEP;
+          }
+          G.range = { start: a, end: b, lanes: laneBit(G.lane) };
+          return paintBlock(text, a, b, G.paintMode, page.tool);
+        }
+        case "stamping":
+          G.range = null;
+          return model2.stamp(text, page.tool.stamp.text, Math.floor(t / STEP) * STEP);
+        case "moving": {
+          const { block } = G;
+          const raw0 = t - G.grab;
+          const at = clamp2(free ? Math.round(raw0) : Math.round(raw0 / STEP) * STEP, 0, TICKS3 - block.length);
+          G.range = { start: at, end: at + block.length, lanes: laneBit(block.lane) };
+          return moveBlock(text, block, at, G.copy);
+        }
+        case "movingRun": {
+          const span = G.run.end - G.run.start;
+          const raw0 = t - G.grab;
+          const at = clamp2(free ? Math.round(raw0) : Math.round(raw0 / STEP) * STEP, 0, TICKS3 - span);
+          G.range = { start: at, end: at + span, lanes: G.run.lanes };
+          return moveRun(text, G.run, G.runBlocks, at, G.copy);
+        }
+        case "resizingStart": {
+          const end = blockEnd(G.block);
+          const start3 = clamp2(free ? Math.round(t) : Math.floor(t / STEP) * STEP, 0, end - 1);
+          G.range = { start: start3, end, lanes: laneBit(G.block.lane) };
+          return model2.resize(text, G.index, start3, end);
+        }
+        case "resizingEnd": {
+          const { start: start3 } = G.block;
+          const end = clamp2(free ? Math.round(t) : (Math.floor(t / STEP) + 1) * STEP, start3 + 1, TICKS3);
+          G.range = { start: start3, end, lanes: laneBit(G.block.lane) };
+          return model2.resize(text, G.index, start3, end);
+        }
+        case "levels": {
+          const step = Math.floor(t / STEP);
+          const level = levelAt(pt.y);
+          addToStroke(G.stroke, step, level, G.lastLevel);
+          G.lastLevel = { step, level };
+          G.range = null;
+          return applyStroke(text, G.stroke, { levels, step: STEP });
+        }
+        default:
+          return G.preview;
+      }
+    }
+    function commit() {
+      const done = G;
+      G = null;
+      const result = plainDrawn(done.preview, levels);
+      if (result !== page.currentText()) page.setPattern(result);
+      if (done.range) selection.set(done.range.start, done.range.end, done.range.lanes);
+      page.render();
+    }
+    function drop() {
+      if (!G) return;
+      clearTimeout(G.longTimer);
+      selection.restore(G.selBefore);
+      G = null;
+      page.render();
+    }
+    function endPress(pt) {
+      clearTimeout(G.longTimer);
+      lastPress = { time: G.time, x: G.press.x, y: G.press.y, button: G.button, click: G.maxDist <= CLICK_PX };
+    }
+    function release(pt) {
+      if (!G) return;
+      endPress(pt);
+      if (G.longFired) {
+        selection.grow(G.selBefore, G.block);
+        G = null;
+        page.render();
+        return;
+      }
+      if (G.kind === "idle") {
+        G = null;
+        return;
+      }
+      if (G.kind === "levelsArmed") {
+        G = null;
+        page.render();
+        return;
+      }
+      if (BLOCK_KINDS.includes(G.kind) && !G.moved) {
+        if (G.grow) selection.grow(G.selBefore, G.block);
+        else if (G.kind === "movingRun") selection.set(G.block.start, blockEnd(G.block), laneBit(G.block.lane));
+        G = null;
+        page.render();
+        return;
+      }
+      if (G.kind !== "levels") G.preview = previewAt(pt, G.free);
+      commit();
+    }
+    function press2(event) {
+      if (event.button !== 0 && event.button !== 2) return;
+      if (G) release(G.last);
+      const pt = local(event);
+      const boxes = geometry.boxes();
+      const lane = laneAt(boxes, pt.y);
+      if (lane < 0) return;
+      const text = page.currentText();
+      const blocks = blocksOf(text);
+      const touch = event.pointerType === "touch";
+      const hit = hitAt(blocks, boxes, grid.clientWidth, pt.x, pt.y, { touch, soleSelected: soleSelected(blocks) });
+      const mod = event.ctrlKey || event.metaKey;
+      const { tool } = page;
+      const now = performance.now();
+      try {
+        grid.setPointerCapture(event.pointerId);
+      } catch {
+      }
+      event.preventDefault();
+      const sel = selection.get();
+      const secondOfDouble = !!lastPress && now - lastPress.time < DOUBLE_MS && lastPress.click && lastPress.button === 0 && Math.hypot(pt.x - lastPress.x, pt.y - lastPress.y) <= DOUBLE_PX && !tool.stamping;
+      G = {
+        kind: "idle",
+        start: text,
+        preview: text,
+        press: pt,
+        last: pt,
+        time: now,
+        button: event.button,
+        moved: false,
+        maxDist: 0,
+        free: event.shiftKey,
+        copy: event.altKey || mod,
+        touch,
+        selBefore: sel,
+        grow: false,
+        longTimer: 0,
+        longFired: false,
+        lane,
+        range: null
+      };
+      if (lane !== page.focusLane && !tool.stamping) {
+        if (lastLanePress && lastLanePress.lane === lane && now - lastLanePress.time < DOUBLE_MS) {
+          lastLanePress = null;
+          page.chooseToolForLane(lane);
+          page.render();
+        } else lastLanePress = { lane, time: now };
+        return;
+      }
+      if (event.button === 2) {
+        G = null;
+        if (hit.index >= 0) {
+          const block2 = blocks[hit.index];
+          selection.clear();
+          page.setPattern(model2.erase(text, block2.start, blockEnd(block2), laneBit(block2.lane)));
+        } else selection.clear();
+        page.render();
+        return;
+      }
+      if (tool.stamping && !page.noTool) {
+        G.kind = "stamping";
+        G.preview = previewAt(pt, false);
+        draw();
+        return;
+      }
+      if (drawingLevels(page) && lane === 1 && (hit.index < 0 || G.copy)) {
+        if (secondOfDouble) return;
+        const block2 = hit.index >= 0 ? blocks[hit.index] : null;
+        G.stroke = /* @__PURE__ */ new Map();
+        G.lastLevel = null;
+        if (block2 && levels.gainOf(block2) === null || sel.start >= 0) {
+          G.kind = "levelsArmed";
+          selection.clear();
+          return;
+        }
+        G.kind = "levels";
+        G.preview = previewAt(pt, false);
+        draw();
+        return;
+      }
+      if (!page.noTool && tool.mode === "normal") {
+        if (hit.index >= 0) {
+          const block2 = blocks[hit.index];
+          const cut2 = sliceAt(block2, tickAt(pt.x), event.shiftKey);
+          selection.clear();
+          if (cut2 !== null) page.setPattern(model2.slice(text, cut2, laneBit(block2.lane)));
+        }
+        G.kind = "idle";
+        page.render();
+        return;
+      }
+      if (hit.index < 0) {
+        selection.clear();
+        if (page.noTool) {
+          page.render();
+          return;
+        }
+        G.kind = "painting";
+        G.paintMode = lane === 1 ? "mute" : lane === 2 ? "filter" : tool.mode;
+        const t = tickAt(pt.x);
+        G.anchorStep = Math.floor(t / STEP);
+        G.anchorTick = Math.floor(t);
+        G.preview = previewAt(pt, G.free);
+        page.render();
+        return;
+      }
+      const block = blocks[hit.index];
+      const selected = selection.indexes();
+      const isSelected = selected.includes(hit.index);
+      G.block = block;
+      G.index = hit.index;
+      G.grow = event.shiftKey && sel.start >= 0 && !isSelected;
+      if (G.grow) G.free = false;
+      if (touch) {
+        G.longTimer = setTimeout(() => {
+          if (G && !G.moved) G.longFired = true;
+        }, LONG_PRESS_MS);
+      }
+      if (isSelected && selected.length > 1) {
+        G.kind = "movingRun";
+        G.run = { ...sel };
+        G.runBlocks = selected.map((i) => blocks[i]);
+        G.grab = tickAt(pt.x) - sel.start;
+      } else {
+        if (!G.grow) selection.set(block.start, blockEnd(block), laneBit(block.lane));
+        G.kind = hit.part === "start" ? "resizingStart" : hit.part === "end" ? "resizingEnd" : "moving";
+        G.grab = tickAt(pt.x) - block.start;
+      }
+      page.render();
+    }
+    function move(event) {
+      const pt = local(event);
+      if (!G) {
+        hover(pt, event);
+        return;
+      }
+      if (event.pointerType === "mouse" && event.buttons === 0) {
+        release(G.last);
+        hover(pt, event);
+        return;
+      }
+      G.last = pt;
+      G.free = G.grow ? false : event.shiftKey;
+      const far = distance(pt, G.press);
+      G.maxDist = Math.max(G.maxDist, far);
+      if (G.touch && far > TOUCH_SLOP_PX) clearTimeout(G.longTimer);
+      const t = tickAt(pt.x);
+      page.hoverTick = t;
+      if (G.kind === "idle") return;
+      if (G.kind === "levelsArmed") {
+        if (far <= ARMED_PX) return;
+        G.kind = "levels";
+        G.preview = previewAt(G.press, false);
+      }
+      if (BLOCK_KINDS.includes(G.kind) && !G.moved) {
+        if (far <= START_PX) return;
+        if (G.longFired) return;
+        G.moved = true;
+        if (G.grow) {
+          G.grow = false;
+          selection.set(G.block.start, blockEnd(G.block), laneBit(G.block.lane));
+        }
+      }
+      if (G.longFired) return;
+      G.preview = previewAt(pt, G.free);
+      draw();
+    }
+    function hover(pt, event) {
+      const boxes = geometry.boxes();
+      const lane = laneAt(boxes, pt.y);
+      const text = page.currentText();
+      const blocks = blocksOf(text);
+      const { tool } = page;
+      const t = tickAt(pt.x);
+      page.hoverTick = lane >= 0 ? t : -1;
+      page.stampTick = -1;
+      page.levelMark = null;
+      page.sliceMark = null;
+      let cursor = "default";
+      if (lane >= 0) {
+        const hit = hitAt(
+          blocks,
+          boxes,
+          grid.clientWidth,
+          pt.x,
+          pt.y,
+          { touch: event.pointerType === "touch", soleSelected: soleSelected(blocks) }
+        );
+        const alt = event.altKey || event.ctrlKey || event.metaKey;
+        if (tool.stamping && !page.noTool) {
+          cursor = "copy";
+          page.stampTick = Math.floor(t / STEP) * STEP;
+        } else if (lane !== page.focusLane) cursor = "pointer";
+        else if (drawingLevels(page) && lane === 1 && (hit.index < 0 || alt)) {
+          cursor = "crosshair";
+          page.levelMark = { step: Math.floor(t / STEP), gain: levelAt(pt.y) };
+        } else if (!page.noTool && tool.mode === "normal" && hit.index >= 0) {
+          const block = blocks[hit.index];
+          const cut2 = sliceAt(block, t, event.shiftKey);
+          if (cut2 !== null) {
+            cursor = "crosshair";
+            page.sliceMark = { lane, tick: cut2, start: block.start, end: blockEnd(block) };
+          }
+        } else if (hit.part === "start" || hit.part === "end") cursor = "ew-resize";
+        else if (hit.part === "body") cursor = "grab";
+        else if (!page.noTool && tool.mode !== "normal") cursor = "crosshair";
+      }
+      grid.style.cursor = cursor;
+      const key = JSON.stringify([page.stampTick, page.levelMark, page.sliceMark]);
+      if (key !== hoverKey) {
+        hoverKey = key;
+        draw();
+      }
+    }
+    page.clearHover = () => {
+      page.hoverTick = -1;
+      page.stampTick = -1;
+      page.levelMark = null;
+      page.sliceMark = null;
+      if (hoverKey !== "") {
+        hoverKey = "";
+        draw();
+      }
+    };
+    grid.addEventListener("pointerdown", press2);
+    grid.addEventListener("pointermove", move);
+    grid.addEventListener("pointerup", (event) => release(local(event)));
+    grid.addEventListener("lostpointercapture", () => {
+      if (G) release(G.last);
+    });
+    grid.addEventListener("pointercancel", () => drop());
+    grid.addEventListener("pointerleave", () => {
+      if (!G) page.clearHover();
+    });
+    grid.addEventListener("contextmenu", (event) => event.preventDefault());
+    window.addEventListener("blur", () => {
+      if (G) release(G.last);
+    });
+    document.addEventListener("visibilitychange", () => {
+      if (document.hidden && G) release(G.last);
+    });
+    return {
+      active: () => !!G && G.kind !== "idle",
+      gesture: () => G,
+      preview: () => G && G.kind !== "idle" ? G.preview : "",
+      drop,
+      end: () => {
+        if (G) release(G.last);
+      }
+    };
+  }
+
+  // web/src/selectionKeys.js
+  function installSelectionKeys(page, selection) {
+    const model2 = raw();
+    let clipboard = "";
+    const lift = (text, sel) => model2.lift(text, sel.start, sel.end, sel.lanes);
+    const snippetOf = (text) => JSON.parse(model2.parseSnippet(text));
+    page.deleteSelected = () => {
+      const blocks = selection.blocks();
+      if (!blocks.length) return false;
+      selection.clear();
+      page.setPattern(eraseBlocks(page.currentText(), blocks));
+      page.render();
+      return true;
+    };
+    page.duplicateSelected = () => {
+      const sel = selection.get();
+      if (sel.start < 0) return false;
+      const text = page.currentText();
+      const snippet = lift(text, sel);
+      const { span } = snippetOf(snippet);
+      if (!span || sel.end + span > TICKS3) return false;
+      page.setPattern(model2.stamp(text, snippet, sel.end));
+      selection.set(sel.end, sel.end + span, sel.lanes);
+      page.render();
+      return true;
+    };
+    page.copySelected = (cut2) => {
+      const sel = selection.get();
+      if (sel.start < 0) return false;
+      clipboard = lift(page.currentText(), sel);
+      if (cut2) page.deleteSelected();
+      return true;
+    };
+    page.pasteBlocks = () => {
+      if (!clipboard) return false;
+      const { span, blocks } = snippetOf(clipboard);
+      if (!span) return false;
+      const sel = selection.get();
+      let at = 0;
+      if (page.hoverTick >= 0) at = Math.floor(page.hoverTick / STEP) * STEP;
+      else if (sel.start >= 0) at = sel.end;
+      at = Math.max(0, Math.min(TICKS3 - span, at));
+      page.setPattern(model2.stamp(page.currentText(), clipboard, at));
+      const lanes = blocks.reduce((mask, b) => mask | 1 << b.lane, 0);
+      selection.set(at, at + span, lanes);
+      page.render();
+      return true;
+    };
+    page.selectAll = () => {
+      selection.set(0, TICKS3, 7);
+      page.render();
+    };
+    page.blockClipboard = () => clipboard;
+  }
+
+  // web/src/grid.js
+  var LANE_NAMES = ["PATTERN", "VOLUME", "FILTER"];
+  var FOCUS_MS = 200;
+  var LEVEL_RULES = [[0.25, "25%"], [0.5, "50%"], [0.75, "75%"], [1, "FULL"]];
+  var FILTER_RULES = [[100, "100 Hz"], [1e3, "1 kHz"], [1e4, "10 kHz"]];
+  function sizeCanvas(canvas, scale) {
+    const ratio = backingRatio(window.devicePixelRatio, scale);
+    const width = canvas.clientWidth;
+    const height = canvas.clientHeight;
+    const w = Math.round(width * ratio);
+    const h = Math.round(height * ratio);
+    if (canvas.width !== w || canvas.height !== h) {
+      canvas.width = w;
+      canvas.height = h;
+    }
+    const context = canvas.getContext("2d");
+    context.setTransform(w / Math.max(1, width), 0, 0, h / Math.max(1, height), 0, 0);
+    return { context, width, height };
+  }
+  function createGridDrawing(page) {
+    const grid = document.getElementById("grid");
+    const time = document.getElementById("time");
+    const model2 = raw();
+    const info = createBlockInfo(page.catalogue);
+    const levels = createLevelVariants(page.catalogue);
+    const selection = createSelection(page);
+    page.focusLane = 0;
+    page.hoverTick = -1;
+    page.stampTick = -1;
+    page.levelMark = null;
+    page.sliceMark = null;
+    page.blockInfo = info;
+    let shown = null;
+    let easing = null;
+    function heights() {
+      const target = laneHeights(grid.clientHeight, page.focusLane);
+      if (!shown) shown = target;
+      if (easing) {
+        const t = Math.min(1, (performance.now() - easing.at) / FOCUS_MS);
+        shown = easing.from.map((h, i) => Math.round(h + (target[i] - h) * easeOutCubic(t)));
+        if (t >= 1) easing = null;
+      } else shown = target;
+      return shown;
+    }
+    const geometry = { boxes: () => laneBoxes(heights()), COMPACT, TAG: TAG2 };
+    page.setFocusLane = (lane) => {
+      if (lane === page.focusLane) return;
+      const from = heights().slice();
+      page.focusLane = lane;
+      if (reducedMotion()) return page.draw();
+      easing = { from, at: performance.now() };
+      const step = () => {
+        page.draw();
+        if (easing) requestAnimationFrame(step);
+      };
+      requestAnimationFrame(step);
+    };
+    page.clearSelection = () => {
+      selection.clear();
+      page.draw();
+    };
+    page.setSelection = (start3, end, lanes) => {
+      selection.set(start3, end, lanes);
+      page.draw();
+    };
+    page.setSelectedStart = (tick, lane) => {
+      selection.selectAt(tick, lane);
+      page.draw();
+    };
+    page.selectedBlocks = () => selection.indexes();
+    Object.defineProperty(page, "selection", { get: () => selection.get(), configurable: true });
+    function editorMiddle() {
+      const stage = document.getElementById("stage");
+      const scale = page.scale || 1;
+      const s = stage.getBoundingClientRect();
+      const r = grid.getBoundingClientRect();
+      const x = (s.left + s.width / 2 - r.left) / scale;
+      const y = (s.top + s.height / 2 - r.top) / scale;
+      return { x, y, halfDiagonal: Math.hypot(stage.clientWidth, stage.clientHeight) / 2 };
+    }
+    function drawRuler(g, width, beats) {
+      const stepWidth = width / STEPS;
+      g.textBaseline = "alphabetic";
+      for (let group = 0; group < STEPS / 4; group++) {
+        g.font = `13px ${DISPLAY}`;
+        g.fillStyle = group === 0 ? PAL.fg : PAL.muted;
+        g.fillText(rulerLabel(group, beats), group * 4 * stepWidth + 2, RULER - 11);
+        g.fillStyle = PAL.beat;
+        g.fillRect((group * 4 + 2) * stepWidth - 1.5, RULER - 17, 3, 3);
+      }
+    }
+    function drawLane(g, box, width) {
+      const stepWidth = width / STEPS;
+      g.fillStyle = PAL.lane;
+      g.fillRect(0, box.top, width, box.height);
+      g.fillStyle = PAL.stripe;
+      for (const from of [4, 12]) g.fillRect(from * stepWidth, box.top, 4 * stepWidth, box.height);
+      for (let s = 1; s < STEPS; s++) {
+        const beat = s % 4 === 0;
+        g.fillStyle = beat ? PAL.beat : PAL.step;
+        g.fillRect(Math.round(s * stepWidth) - (beat ? 1 : 0.5), box.top, beat ? 2 : 1, box.height);
+      }
+    }
+    function drawLaneName(g, lane, box, blocks, focus) {
+      g.font = `700 11px ${TEXT}`;
+      g.letterSpacing = "1.5px";
+      const label = LANE_NAMES[lane];
+      const boxWidth = g.measureText(label).width + 28;
+      const open = lane === focus;
+      const h = open ? 26 : box.height;
+      const covered = blocks.some((b) => b.lane === lane && b.start * (grid.clientWidth / TICKS3) < boxWidth);
+      if (!covered) {
+        const top = open ? box.top : box.top + (box.height - 26) / 2;
+        g.fillStyle = PAL.lane;
+        g.fillRect(0, top, boxWidth, Math.min(26, h));
+        g.fillStyle = PAL.muted;
+        g.fillText(label, 14, top + 17);
+      }
+      g.letterSpacing = "0px";
+    }
+    function drawPeaks(g, box, width, dark, blocks) {
+      const peaks = page.peaks;
+      if (!peaks || !peaks.some((v) => v > 0)) return;
+      const middle = box.top + box.height / 2;
+      const reach = box.height / 2 - 6;
+      let values = peaks;
+      if (dark) {
+        const lags = JSON.parse(model2.timeline(page.shownText(), 384));
+        const beats = page.parse(page.shownText()).beats;
+        const source = lags.map((lag, i) => lag < 0 ? null : (i + 0.5) / 384 * TICKS3 - lag * TICKS3 / beats);
+        values = source.map((s, i) => {
+          if (s === null) return 0;
+          const at = (t) => peaks[(Math.floor(t) % TICKS3 + TICKS3) % TICKS3];
+          let v = at(s);
+          const next = source[i + 1];
+          if (next !== null && next !== void 0 && Math.abs(next - s) <= 8) {
+            for (let t = Math.min(s, next); t <= Math.max(s, next); t++) v = Math.max(v, at(t));
+          }
+          return v;
+        });
+        g.save();
+        g.beginPath();
+        for (const b of blocks) {
+          const r = blockRect(b, box, width);
+          g.rect(r.x, r.y, r.w, r.h);
+        }
+        g.clip();
+      }
+      const n = values.length;
+      g.fillStyle = dark ? "rgba(18, 19, 23, 0.16)" : "rgba(242, 239, 232, 0.12)";
+      g.beginPath();
+      g.moveTo(0, middle);
+      values.forEach((v, i) => g.lineTo(i / n * width, middle - v / 99 * reach));
+      for (let i = n - 1; i >= 0; i--) g.lineTo(i / n * width, middle + values[i] / 99 * reach);
+      g.closePath();
+      g.fill();
+      if (dark) g.restore();
+    }
+    function drawRules(g, lane, box, width) {
+      const rules = lane === 1 ? LEVEL_RULES.map(([v, label]) => {
+        const top = box.top + (box.height < COMPACT ? 3 : TAG2);
+        return [box.top + box.height - v * (box.top + box.height - top), label];
+      }) : FILTER_RULES.map(([hz, label]) => {
+        const v = Math.log(hz / 20) / Math.log(2e4 / 20);
+        return [box.top + box.height - v * (box.height - 4), label];
+      });
+      g.font = `700 9px ${TEXT}`;
+      for (const [y, label] of rules) {
+        g.fillStyle = "rgba(242, 239, 232, 0.14)";
+        g.fillRect(0, Math.round(y), width, 1);
+        const w = g.measureText(label).width + 8;
+        g.fillStyle = PAL.lane;
+        g.fillRect(width - w, y - 6, w, 12);
+        g.fillStyle = PAL.muted;
+        g.fillText(label, width - w + 4, y + 3);
+      }
+    }
+    function drawLevelMark(g, box, width) {
+      const mark = page.levelMark;
+      const stepWidth = width / STEPS;
+      const top = box.top + (box.height < COMPACT ? 3 : TAG2);
+      const y = box.top + box.height - mark.gain * (box.top + box.height - top);
+      g.fillStyle = PAL.fg;
+      g.fillRect(mark.step * stepWidth + 1, y - 1.5, stepWidth - 2, 3);
+      const label = mark.gain === 0 ? "MUTE" : mark.gain === 1 ? "FULL" : `${mark.gain * 100}%`;
+      g.font = `700 9px ${TEXT}`;
+      g.fillText(label, mark.step * stepWidth + 4, mark.gain === 1 ? y + 12 : y - 5);
+    }
+    function drawStampGhost(g, boxes, width, text) {
+      const snippet = JSON.parse(model2.parseSnippet(page.tool.stamp.text));
+      if (!snippet.text) return;
+      const tick = width / TICKS3;
+      const at = page.stampTick;
+      const end = Math.min(TICKS3, at + Math.max(STEP, snippet.span));
+      const lanes = [...new Set(snippet.blocks.map((b) => b.lane))];
+      for (const lane of lanes) {
+        g.fillStyle = alpha(PAL.lane, 0.82);
+        g.fillRect(at * tick, boxes[lane].top, (end - at) * tick, boxes[lane].height);
+      }
+      for (const b of snippet.blocks) {
+        if (at + b.start >= TICKS3) continue;
+        const colour = info.colour(b);
+        const r = blockRect({ ...b, start: at + b.start, length: Math.min(b.length, TICKS3 - at - b.start) }, boxes[b.lane], width);
+        g.fillStyle = alpha(colour, 0.22);
+        g.fillRect(r.x, r.y, r.w, r.h);
+        g.strokeStyle = colour;
+        g.lineWidth = 3;
+        g.strokeRect(r.x + 1.5, r.y + 1.5, r.w - 3, r.h - 3);
+        g.fillStyle = colour;
+        g.font = `10px ${DISPLAY}`;
+        const label = b.mode === "drawn" ? "VOLUME" : b.mode === "filterdrawn" ? "FILTER" : info.modes[b.mode].label.toUpperCase();
+        g.fillText(label, r.x + 7, r.y + 16);
+      }
+      const lowest = boxes[Math.max(...lanes)];
+      g.fillStyle = "rgba(255, 255, 255, 0.6)";
+      g.fillRect(at * tick, lowest.top + lowest.height + 3, (end - at) * tick, 4);
+      void text;
+    }
+    function drawGrid(now) {
+      const { context: g, width, height } = sizeCanvas(grid, page.scale);
+      g.clearRect(0, 0, width, height);
+      const text = page.shownText();
+      const parsed2 = page.parse(text);
+      const { blocks, beats } = parsed2;
+      const boxes = laneBoxes(heights());
+      const dragging = gestures.active();
+      const sel = selection.get();
+      const selectedIdx = dragging && !gestures.gesture().range ? [] : blocks.map((b, i) => isSelected(b, sel) ? i : -1).filter((i) => i >= 0);
+      const where = layerPosition(page.head, page.shownLayer(), beats, now);
+      drawRuler(g, width, beats);
+      boxes.forEach((box) => drawLane(g, box, width));
+      drawPeaks(g, boxes[0], width, false, []);
+      boxes.forEach((box, lane) => drawLaneName(g, lane, box, blocks, page.focusLane));
+      const middle = editorMiddle();
+      const r0 = grid.getBoundingClientRect();
+      void r0;
+      for (const b of blocks) {
+        if (b.lane !== 0) continue;
+        drawRaisedSide(g, blockRect(b, boxes[0], width), info.colour(b), middle, middle.halfDiagonal);
+      }
+      blocks.forEach((b, i) => {
+        const rect = blockRect(b, boxes[b.lane], width);
+        drawBlock(g, { block: b, rect, lane: b.lane, model: model2, info, beats, pass: where ? where.pass : null });
+        if (selectedIdx.includes(i)) {
+          g.strokeStyle = PAL.fg;
+          g.lineWidth = 3;
+          g.strokeRect(rect.x + 1.5, rect.y + 1.5, rect.w - 3, rect.h - 3);
+        }
+      });
+      drawPeaks(g, boxes[0], width, true, blocks.filter((b) => b.lane === 0));
+      if (selectedIdx.length === 1 && !dragging) {
+        const b = blocks[selectedIdx[0]];
+        const rect = blockRect(b, boxes[b.lane], width);
+        const h = Math.max(4, Math.min(26, rect.h - 16));
+        const inset = Math.min(8, Math.max(6, rect.w / 6));
+        g.fillStyle = "#ffffff";
+        g.fillRect(rect.x + inset, rect.y + (rect.h - h) / 2, 4, h);
+        g.fillRect(rect.x + rect.w - inset - 4, rect.y + (rect.h - h) / 2, 4, h);
+      }
+      if (selectedIdx.length > 1 && !dragging) {
+        const lowest = boxes[Math.max(...selectedIdx.map((i) => blocks[i].lane))];
+        const tick = width / TICKS3;
+        g.fillStyle = PAL.fg;
+        g.fillRect(sel.start * tick, lowest.top + lowest.height + 3, (sel.end - sel.start) * tick, 4);
+      }
+      if (page.sliceMark && !dragging) {
+        const m = page.sliceMark;
+        const box = boxes[m.lane];
+        const x = m.tick / TICKS3 * width;
+        g.fillStyle = PAL.ink;
+        g.fillRect(x - 2.5, box.top, 5, box.height);
+        g.fillStyle = PAL.fg;
+        g.fillRect(x - 1, box.top, 2, box.height);
+      }
+      if (page.tool.stamping && page.stampTick >= 0 && !dragging) drawStampGhost(g, boxes, width, text);
+      if (drawingLevels(page) || page.focusLane === 2) {
+        const lane = drawingLevels(page) ? 1 : 2;
+        drawRules(g, lane, boxes[lane], width);
+      }
+      if (drawingLevels(page) && page.levelMark && !dragging) drawLevelMark(g, boxes[1], width);
+      if (where) {
+        const x = where.beat / beats * width;
+        const bottom = boxes[2].top + boxes[2].height;
+        g.fillStyle = PAL.fg;
+        g.fillRect(x - 1, RULER - 4, 2, bottom - RULER + 4);
+        g.beginPath();
+        g.moveTo(x - 6, RULER - 10);
+        g.lineTo(x + 6, RULER - 10);
+        g.lineTo(x, RULER - 3);
+        g.fill();
+      }
+      grid.dataset.text = page.currentText();
+      grid.dataset.selection = sel.start < 0 ? "" : `${sel.start}-${sel.end}/${sel.lanes}`;
+      audition();
+    }
+    function isSelected(b, sel) {
+      const G = gestures.gesture();
+      if (G && G.range) return b.start >= G.range.start && b.start < G.range.end && G.range.lanes & 1 << b.lane;
+      return inSelection(sel, b);
+    }
+    let auditioned = "";
+    function audition() {
+      const preview = gestures.preview();
+      const G = gestures.gesture();
+      if (preview && G && preview !== G.start) {
+        const slotText = withLayer(page.slotText(), page.shownLayer(), preview);
+        if (slotText !== auditioned) {
+          auditioned = slotText;
+          page.backend.audition(page.S.slot, slotText);
+        }
+      } else if (auditioned) {
+        auditioned = "";
+        page.backend.audition(page.S.slot, "");
+      }
+    }
+    function drawTime(now) {
+      const { context: g, width, height } = sizeCanvas(time, page.scale);
+      const text = page.shownText();
+      const { beats } = page.parse(text);
+      const lags = JSON.parse(model2.timeline(text, Math.max(2, Math.round(width))));
+      const where = layerPosition(page.head, page.shownLayer(), beats, now);
+      const scale = drawTimeStrip(g, width, height, lags, where ? where.beat / beats * width : null);
+      const tip = timeTip(scale);
+      if (time.title !== tip) time.title = tip;
+    }
+    page.draw = () => {
+      const now = performance.now();
+      drawGrid(now);
+      drawTime(now);
+    };
+    const gestures = installGestures(page, grid, { selection, geometry, levels, draw: () => page.draw() });
+    installSelectionKeys(page, selection);
+    page.dragPreview = gestures.preview;
+    page.dragging = gestures.active;
+    page.dropDrag = gestures.drop;
+    page.endDrag = gestures.end;
+    void BOTTOM;
+    void LANE_GAP;
+    void timeScale;
     return { drawGrid, drawTime };
   }
 
-  // ../../tmp/idx/web/src/keyboard.js
+  // web/src/keyboard.js
   function inTextField(target) {
     return target && (target.isContentEditable || /^(INPUT|TEXTAREA|SELECT)$/.test(target.tagName));
   }
   function installKeyboard(page) {
     const { backend } = page;
-    const sheetOpen = () => !document.getElementById("settings").hidden || page.prompt.isOpen();
+    const sheetOpen = () => !!page.settingsOpen || page.prompt.isOpen();
     window.addEventListener("keydown", (event) => {
       if (inTextField(event.target)) return;
       const mod = event.ctrlKey || event.metaKey;
       const key = event.key;
       const plain = !mod && !event.altKey;
+      if (page.dragging && page.dragging()) {
+        const letter = key.toLowerCase();
+        if (key === "Escape") {
+          event.preventDefault();
+          page.dropDrag();
+        } else if (mod && (letter === "z" || letter === "y")) event.preventDefault();
+        return;
+      }
       if (key === "Escape") {
         if (page.menu.isOpen()) page.menu.close();
         else if (page.prompt.isOpen()) page.prompt.close();
-        else if (!document.getElementById("settings").hidden) document.getElementById("settings").hidden = true;
-        else if (page.chainOpen) page.setChainOpen(false);
+        else if (page.settingsOpen) page.showSettings(false);
+        else if (page.chainOpen) page.showChain(false);
         else if (page.clearSelection) page.clearSelection();
         else return;
         event.preventDefault();
@@ -2301,8 +4038,24 @@
         }
         return;
       }
+      if ((key === "Delete" || key === "Backspace") && !mod && page.deleteSelected) {
+        if (page.deleteSelected()) event.preventDefault();
+        return;
+      }
       if (mod && !event.altKey) {
         const letter = key.toLowerCase();
+        const blockKeys = {
+          a: () => page.selectAll(),
+          d: () => page.duplicateSelected(),
+          c: () => page.copySelected(false),
+          x: () => page.copySelected(true),
+          v: () => page.pasteBlocks()
+        };
+        if (!event.shiftKey && blockKeys[letter] && page.selectAll && !sheetOpen()) {
+          event.preventDefault();
+          blockKeys[letter]();
+          return;
+        }
         if (letter === "o") {
           event.preventDefault();
           if (!sheetOpen() && page.showLoader) page.showLoader("patterns");
@@ -2320,7 +4073,7 @@
     });
   }
 
-  // ../../tmp/idx/web/src/menu.js
+  // web/src/menu.js
   var MIN_WIDTH = 210;
   var GAP2 = 4;
   var SUBMENU_RISE = 6;
@@ -2330,8 +4083,8 @@
     let swallowClickOn = null;
     function closeFrom(level) {
       while (levels.length > level) {
-        const { element, onClose } = levels.pop();
-        element.remove();
+        const { element: element2, onClose } = levels.pop();
+        element2.remove();
         if (onClose) onClose();
       }
       if (!levels.length) opener = null;
@@ -2340,7 +4093,7 @@
     function pressed(event) {
       swallowClickOn = null;
       if (!levels.length) return;
-      if (levels.some(({ element }) => element.contains(event.target))) return;
+      if (levels.some(({ element: element2 }) => element2.contains(event.target))) return;
       if (opener && opener.contains(event.target)) swallowClickOn = opener;
       closeAll();
     }
@@ -2353,9 +4106,9 @@
     }
     window.addEventListener("pointerdown", pressed, true);
     window.addEventListener("click", clicked, true);
-    function openLevel(level, element, onClose) {
+    function openLevel(level, element2, onClose) {
       closeFrom(level);
-      levels.push({ element, onClose });
+      levels.push({ element: element2, onClose });
     }
     function row(item, level, menuElement) {
       if (item.separator) {
@@ -2396,48 +4149,48 @@
       return button;
     }
     function build(items, level, width) {
-      const element = document.createElement("div");
-      element.className = "menu";
-      element.setAttribute("role", "menu");
-      element.dataset.level = String(level);
-      element.style.minWidth = `${width}px`;
-      element.style.maxHeight = `${stage.offsetHeight - 16}px`;
+      const element2 = document.createElement("div");
+      element2.className = "menu";
+      element2.setAttribute("role", "menu");
+      element2.dataset.level = String(level);
+      element2.style.minWidth = `${width}px`;
+      element2.style.maxHeight = `${stage.offsetHeight - 16}px`;
       const header = items.find((item) => item.header !== void 0);
-      if (header) element.setAttribute("aria-label", header.header);
-      for (const item of items) element.append(row(item, level, element));
-      element.style.visibility = "hidden";
-      stage.append(element);
-      return element;
+      if (header) element2.setAttribute("aria-label", header.header);
+      for (const item of items) element2.append(row(item, level, element2));
+      element2.style.visibility = "hidden";
+      stage.append(element2);
+      return element2;
     }
     function openSubmenu(items, button, level, parent) {
       const width = Number(parent.dataset.width) || MIN_WIDTH;
-      const element = build(items, level, width);
-      element.dataset.width = String(width);
-      openLevel(level, element);
+      const element2 = build(items, level, width);
+      element2.dataset.width = String(width);
+      openLevel(level, element2);
       levels[level].from = button;
       const item = toStage(stage, button.getBoundingClientRect());
-      const w = element.offsetWidth;
+      const w = element2.offsetWidth;
       let left = item.right;
       if (left + w > stage.offsetWidth - 8) left = item.left - w;
-      placeInside(stage, element, left, item.top - SUBMENU_RISE);
+      placeInside(stage, element2, left, item.top - SUBMENU_RISE);
     }
     function showMenu(items, anchor, options = {}) {
       const width = options.width || MIN_WIDTH;
       closeAll();
-      const element = build(items, 0, width);
-      element.dataset.width = String(width);
-      openLevel(0, element, options.onClose);
+      const element2 = build(items, 0, width);
+      element2.dataset.width = String(width);
+      openLevel(0, element2, options.onClose);
       opener = anchor instanceof Element ? anchor : null;
       const box = anchor instanceof Element ? toStage(stage, anchor.getBoundingClientRect()) : toStage(stage, { left: anchor.x, right: anchor.x, top: anchor.y, bottom: anchor.y });
-      const h = element.offsetHeight;
+      const h = element2.offsetHeight;
       let top = box.bottom + GAP2;
       if (top + h > stage.offsetHeight - 8) top = box.top - GAP2 - h;
-      placeInside(stage, element, box.left, top);
-      return element;
+      placeInside(stage, element2, box.left, top);
+      return element2;
     }
-    function showPanel(element, anchor, onClose) {
+    function showPanel(element2, anchor, onClose) {
       closeAll();
-      openLevel(0, element, onClose);
+      openLevel(0, element2, onClose);
       opener = anchor instanceof Element ? anchor : null;
     }
     return {
@@ -2450,7 +4203,7 @@
     };
   }
 
-  // ../../tmp/idx/web/src/prompt.js
+  // web/src/prompt.js
   var NOT_SAVED = "That did not save: the library could not be written. Nothing was changed.";
   function createPrompt(sheet) {
     const title = sheet.querySelector("#promptTitle");
@@ -2615,7 +4368,7 @@
     return { prompt, close, isOpen: () => !sheet.hidden };
   }
 
-  // ../../tmp/idx/web/src/fit.js
+  // web/src/fit.js
   function fitLayout(size, windowWidth, windowHeight) {
     const scale = Math.min(size, windowWidth / EDITOR_WIDTH, windowHeight / EDITOR_HEIGHT);
     const width = windowWidth / scale;
@@ -2631,66 +4384,1056 @@
     return fit;
   }
 
-  // ../../tmp/idx/web/src/platform.js
-  function installPluginGuards() {
-    window.addEventListener("contextmenu", (event) => event.preventDefault());
-    window.addEventListener(
-      "wheel",
-      (event) => {
-        if (event.ctrlKey) event.preventDefault();
-      },
-      { passive: false }
-    );
-    window.addEventListener("keydown", (event) => {
-      const mod = event.ctrlKey || event.metaKey;
-      if (event.key === "F5" || mod && ["r", "+", "=", "-", "0", "p", "f", "g"].includes(event.key.toLowerCase())) {
+  // web/src/params.json
+  var params_default = [
+    { key: "mix", id: "mix", kind: "float", min: 0, max: 100, centre: null, step: 0.1, default: 100, label: "Mix" },
+    { key: "smooth", id: "smooth", kind: "float", min: 0.5, max: 20, centre: 4, step: 0.1, default: 4, label: "Smooth" },
+    { key: "band", id: "band", kind: "choice", choices: ["All", "Highs only", "Lows only"], default: 0, label: "Band" },
+    { key: "bandSplit", id: "bandSplit", kind: "float", min: 40, max: 2e3, centre: 250, step: 1, default: 200, label: "Band split" },
+    { key: "midi", id: "midiSelect", kind: "bool", default: true, label: "MIDI notes pick patterns" },
+    { key: "sync", id: "triggerSync", kind: "choice", choices: ["Off", "1/16", "1/8", "1/4", "1/2", "Bar"], default: 0, label: "Trigger sync" },
+    { key: "held", id: "keyHeld", kind: "bool", default: false, label: "Only while the note is held" },
+    { key: "run", id: "freeRun", kind: "bool", default: false, label: "Keep playing when the host stops" },
+    { key: "chainOn", id: "chainOn", kind: "bool", default: false, label: "Play chain" },
+    { key: "retrigger", id: "retrigger", kind: "bool", default: false, label: "Notes restart the pattern" },
+    { key: "hits", id: "hitRestart", kind: "choice", choices: ["Off", "Low", "Mid", "High"], default: 0, label: "Hits restart the pattern" },
+    { key: "resample", id: "resample", kind: "choice", choices: ["Clean", "Vintage", "Warm"], default: 0, label: "Resample" },
+    { key: "refreshAll", id: "repeatRefresh", kind: "choice", choices: ["As Drawn", "Off", "1 Bar", "1/2", "1/4", "1/8"], default: 0, label: "Refresh" }
+  ];
+
+  // web/src/params.js
+  function paramTable(hello) {
+    const list = hello && Array.isArray(hello.params) && hello.params.length ? hello.params : params_default;
+    return Object.fromEntries(list.filter((p) => p && typeof p.key === "string").map((p) => [p.key, p]));
+  }
+  function paramDefaults(table = paramTable()) {
+    return Object.fromEntries(Object.values(table).map((p) => [p.key, p.kind === "bool" ? !!p.default : p.default]));
+  }
+
+  // web/src/wheel.js
+  var BIG_DELTA_PX = 50;
+  var STEP_PX = 24;
+  var PAUSE_MS = 400;
+  function wheelStepper(now = () => performance.now()) {
+    let sum = 0;
+    let last = -Infinity;
+    return function steps(event) {
+      const dx = Number(event.deltaX) || 0;
+      const dy = Number(event.deltaY) || 0;
+      const movement = Math.abs(dx) > Math.abs(dy) ? dx : -dy;
+      const time = now();
+      const quiet = time - last > PAUSE_MS;
+      last = time;
+      if (!movement) return 0;
+      if (event.deltaMode || Math.abs(movement) >= BIG_DELTA_PX) {
+        sum = 0;
+        return Math.sign(movement);
+      }
+      if (quiet) sum = 0;
+      sum += movement;
+      const whole = Math.trunc(sum / STEP_PX);
+      sum -= whole * STEP_PX;
+      return whole;
+    };
+  }
+
+  // web/src/knob.js
+  var DRAG_START_PX = 3;
+  var DRAG_SPAN_PX = 180;
+  var STEP2 = 0.02;
+  var FINE_STEP = 5e-3;
+  var clamp01 = (p) => Math.min(1, Math.max(0, p));
+  function skewOf({ min, max, centre }) {
+    if (typeof centre !== "number" || !(centre > min && centre < max)) return 1;
+    return Math.log(0.5) / Math.log((centre - min) / (max - min));
+  }
+  function valueAt(p, range) {
+    return range.min + (range.max - range.min) * Math.pow(clamp01(p), 1 / skewOf(range));
+  }
+  function proportionOf(value, range) {
+    const v = Math.min(range.max, Math.max(range.min, value));
+    return Math.pow((v - range.min) / (range.max - range.min), skewOf(range));
+  }
+  function roundTo(value, step) {
+    if (!(step > 0)) return value;
+    const digits = Math.max(0, Math.ceil(-Math.log10(step) - 1e-9));
+    return Number((Math.round(value / step) * step).toFixed(digits));
+  }
+  function endWhenLetGo(element2, end) {
+    window.addEventListener("pointermove", (event) => {
+      if (event.buttons === 0) end();
+    });
+    element2.addEventListener("lostpointercapture", () => end());
+    window.addEventListener("blur", () => end());
+  }
+  function makeKnob(element2, options) {
+    const { page, key, range, resetValue, caption, show, title } = options;
+    const canMove = options.canMove || (() => true);
+    const steps = wheelStepper();
+    element2.classList.add("knob");
+    element2.tabIndex = 0;
+    element2.setAttribute("role", "slider");
+    element2.textContent = "";
+    const captionLine = document.createElement("div");
+    captionLine.className = "caption knob-caption";
+    const valueLine = document.createElement("div");
+    valueLine.className = "knob-value";
+    const number = document.createElement("span");
+    number.className = "knob-number";
+    const unit = document.createElement("span");
+    unit.className = "knob-unit";
+    valueLine.append(number, unit);
+    const bar = document.createElement("div");
+    bar.className = "knob-bar";
+    const fill = document.createElement("div");
+    fill.className = "knob-fill";
+    bar.append(fill);
+    element2.append(captionLine, valueLine, bar);
+    let exact = null;
+    let drag = null;
+    function current() {
+      const v = Number(page.S[key]);
+      return Number.isFinite(v) ? Math.min(range.max, Math.max(range.min, v)) : resetValue;
+    }
+    function position() {
+      const v = current();
+      if (exact !== null && roundTo(valueAt(exact, range), range.step) === v) return exact;
+      return proportionOf(v, range);
+    }
+    function setValue(value) {
+      if (!Number.isFinite(value)) return;
+      const v = Math.min(range.max, Math.max(range.min, value));
+      if (v !== page.S[key]) page.backend.setParam(key, v);
+      else render();
+    }
+    function moveTo(p) {
+      if (!Number.isFinite(p)) return;
+      exact = clamp01(p);
+      setValue(roundTo(valueAt(exact, range), range.step));
+    }
+    function finish(released) {
+      const ended = drag;
+      if (!ended) return;
+      drag = null;
+      element2.classList.remove("dragging");
+      if (ended.moving) page.backend.gesture(key, false);
+      if (released && !ended.moved && options.onClick) options.onClick();
+    }
+    element2.addEventListener("pointerdown", (event) => {
+      if (event.button !== 0 || !event.isPrimary || drag) return;
+      element2.focus();
+      drag = {
+        id: event.pointerId,
+        x: event.clientX,
+        y: event.clientY,
+        p: position(),
+        moved: false,
+        moving: canMove()
+      };
+      element2.setPointerCapture(event.pointerId);
+      if (drag.moving) {
+        element2.classList.add("dragging");
+        page.backend.gesture(key, true);
+      }
+    });
+    element2.addEventListener("pointermove", (event) => {
+      if (!drag || event.pointerId !== drag.id || event.buttons === 0) return;
+      const dx = event.clientX - drag.x;
+      const dy = event.clientY - drag.y;
+      if (!drag.moved && Math.hypot(dx, dy) > DRAG_START_PX) drag.moved = true;
+      if (drag.moved && drag.moving) moveTo(drag.p + (dx - dy) / (page.scale || 1) / DRAG_SPAN_PX);
+    });
+    element2.addEventListener("pointerup", (event) => {
+      if (drag && event.pointerId === drag.id) finish(true);
+    });
+    element2.addEventListener("pointercancel", () => finish(false));
+    endWhenLetGo(element2, () => finish(false));
+    element2.addEventListener("dblclick", () => {
+      exact = null;
+      setValue(resetValue);
+    });
+    element2.addEventListener("wheel", (event) => {
+      event.preventDefault();
+      const n = steps(event);
+      if (n && canMove()) moveTo(position() + n * STEP2);
+    }, { passive: false });
+    element2.addEventListener("keydown", (event) => {
+      const amount = event.shiftKey ? FINE_STEP : STEP2;
+      let direction = 0;
+      if (event.key === "ArrowUp" || event.key === "ArrowRight") direction = 1;
+      else if (event.key === "ArrowDown" || event.key === "ArrowLeft") direction = -1;
+      if (direction) {
+        if (canMove()) moveTo(position() + direction * amount);
+      } else if ((event.key === "Enter" || event.key === " ") && options.onClick) {
+        options.onClick();
+      } else {
+        return;
+      }
+      event.preventDefault();
+      event.stopPropagation();
+    });
+    function render() {
+      const v = current();
+      const shown = show(v);
+      captionLine.textContent = caption();
+      number.textContent = shown.value;
+      unit.textContent = shown.unit || "";
+      fill.style.width = `${(position() * 100).toFixed(2)}%`;
+      element2.title = title;
+      element2.setAttribute("aria-label", caption());
+      element2.setAttribute("aria-valuetext", `${shown.value}${shown.unit ? ` ${shown.unit}` : ""}`);
+    }
+    return { render, element: element2 };
+  }
+
+  // web/src/choicePicker.js
+  var MENU_WIDTH = 140;
+  function makeChoicePicker(element2, { page, key, labels, caption, title }) {
+    const steps = wheelStepper();
+    element2.classList.add("knob", "picker");
+    element2.tabIndex = 0;
+    element2.setAttribute("role", "button");
+    element2.setAttribute("aria-haspopup", "menu");
+    element2.textContent = "";
+    const captionLine = document.createElement("div");
+    captionLine.className = "caption knob-caption";
+    captionLine.textContent = caption;
+    const valueLine = document.createElement("div");
+    valueLine.className = "knob-value";
+    const number = document.createElement("span");
+    number.className = "knob-number";
+    valueLine.append(number);
+    element2.append(captionLine, valueLine);
+    element2.title = title;
+    const current = () => {
+      const v = Math.round(Number(page.S[key]));
+      return Number.isFinite(v) ? Math.min(labels.length - 1, Math.max(0, v)) : 0;
+    };
+    function choose(index) {
+      const next = Math.min(labels.length - 1, Math.max(0, index));
+      if (next !== page.S[key]) page.backend.setParam(key, next);
+    }
+    function open() {
+      const now = current();
+      page.showMenu(
+        labels.map((label, i) => ({ label, tick: i === now, action: () => choose(i) })),
+        element2,
+        { width: MENU_WIDTH }
+      );
+    }
+    element2.addEventListener("click", open);
+    element2.addEventListener("wheel", (event) => {
+      event.preventDefault();
+      const n = steps(event);
+      if (n) choose(current() + n);
+    }, { passive: false });
+    element2.addEventListener("keydown", (event) => {
+      if (event.key === "ArrowUp" || event.key === "ArrowRight") choose(current() + 1);
+      else if (event.key === "ArrowDown" || event.key === "ArrowLeft") choose(current() - 1);
+      else if (event.key === "Enter" || event.key === " ") open();
+      else return;
+      event.preventDefault();
+      event.stopPropagation();
+    });
+    return {
+      render() {
+        number.textContent = labels[current()];
+        element2.setAttribute("aria-label", `${caption}: ${labels[current()]}`);
+      }
+    };
+  }
+
+  // web/src/knobs.js
+  var BAND_CAPTIONS = ["Band", "Highs", "Lows"];
+  var BAND_TIP = "Band: play the effect on the whole sound, or only above or below a split, so the kick and sub stay put. Click to choose, drag or scroll to move the split";
+  var RESAMPLE_TIP = "Resample: how slowed sound is read. Clean, Vintage (steppy, like an old sampler) or Warm (darker the slower it plays). Click to choose, or scroll";
+  var MENU_WIDTH2 = 140;
+  var rangeOf = (p) => ({ min: p.min, max: p.max, centre: p.centre, step: p.step });
+  var showMix = (v) => ({ value: String(Math.round(v)), unit: "%" });
+  var showSmooth = (v) => ({ value: v.toFixed(1), unit: "ms" });
+  function showSplit(v) {
+    return v >= 1e3 ? { value: (v / 1e3).toFixed(1), unit: "kHz" } : { value: String(Math.round(v)), unit: "Hz" };
+  }
+  function buildKnobs(page) {
+    const table = page.params;
+    const { mix, smooth, band, bandSplit, resample } = table;
+    const knobs = [
+      makeKnob(document.getElementById("mix"), {
+        page,
+        key: "mix",
+        range: rangeOf(mix),
+        resetValue: mix.default,
+        caption: () => mix.label,
+        show: showMix,
+        title: `Mix: how much of the effect you hear over the dry sound. Drag or scroll to set it; double-click for ${showMix(mix.default).value}%`
+      }),
+      makeKnob(document.getElementById("smooth"), {
+        page,
+        key: "smooth",
+        range: rangeOf(smooth),
+        resetValue: smooth.default,
+        caption: () => smooth.label,
+        show: showSmooth,
+        title: `Smooth: how long the fade is at each jump, so repeats don't click. Drag or scroll to set it; double-click for ${showSmooth(smooth.default).value} ms`
+      })
+    ];
+    const bandElement = document.getElementById("band");
+    const bandOn = () => Number(page.S.band) > 0;
+    function bandMenu() {
+      const now = Math.round(Number(page.S.band)) || 0;
+      page.showMenu(band.choices.map((label, i) => ({
+        label,
+        tick: i === now,
+        action: () => {
+          if (i !== page.S.band) page.backend.setParam("band", i);
+        }
+      })), bandElement, { width: MENU_WIDTH2 });
+    }
+    knobs.push(makeKnob(bandElement, {
+      page,
+      key: "bandSplit",
+      range: rangeOf(bandSplit),
+      resetValue: bandSplit.default,
+      caption: () => BAND_CAPTIONS[page.S.band] || BAND_CAPTIONS[0],
+      show: (v) => bandOn() ? showSplit(v) : { value: band.choices[0], unit: "" },
+      title: BAND_TIP,
+      canMove: bandOn,
+      onClick: bandMenu
+    }));
+    knobs.push(makeChoicePicker(document.getElementById("resample"), {
+      page,
+      key: "resample",
+      labels: resample.choices,
+      caption: resample.label,
+      title: RESAMPLE_TIP
+    }));
+    page.renderers.push(() => knobs.forEach((knob) => knob.render()));
+  }
+
+  // web/src/lengthBox.js
+  var BOX_TIP = "Type the length: from 1 beat to 8 bars. Up and down step through 1/2, 1, 2 and 4 bars.";
+  var UNIT_TIP = "Bars or beats: the number stays, so 3 bars becomes 3 beats";
+  var TYPABLE = /^[0-9./]$/;
+  var TOLERANCE = 1e-9;
+  var MIN_WIDTH_PX = 14;
+  function shownLength(beats, unit) {
+    const n = unit === "bars" ? beats / 4 : beats;
+    return String(Number(n.toFixed(3)));
+  }
+  function unitWord(beats, unit) {
+    if (unit === "bars") return Math.abs(beats - 4) < TOLERANCE ? "bar" : "bars";
+    return Math.abs(beats - 1) < TOLERANCE ? "beat" : "beats";
+  }
+  function validLength(lengthText) {
+    const model2 = raw();
+    return model2.setLength("half|", lengthText) !== "half|" || model2.setLength("1bar|", lengthText) !== "1bar|";
+  }
+  function buildLengthBox(page) {
+    const box = document.getElementById("lengthBox");
+    const unitButton = document.getElementById("lengthUnit");
+    const measure = document.createElement("canvas").getContext("2d");
+    box.title = BOX_TIP;
+    unitButton.title = UNIT_TIP;
+    const beats = () => page.parse(page.currentText()).beats;
+    const shown = () => shownLength(beats(), page.unit);
+    function fitWidth() {
+      const style = getComputedStyle(box);
+      measure.font = `${style.fontWeight} ${style.fontSize} ${style.fontFamily}`;
+      const text = box.value || "0";
+      box.style.width = `${Math.max(MIN_WIDTH_PX, Math.ceil(measure.measureText(text).width)) + 2}px`;
+    }
+    function show() {
+      box.value = shown();
+      unitButton.textContent = unitWord(beats(), page.unit);
+      fitWidth();
+    }
+    function shake() {
+      if (reducedMotion()) return;
+      box.animate([
+        { transform: "none" },
+        { transform: "translateX(-4px)" },
+        { transform: "translateX(4px)" },
+        { transform: "none" }
+      ], { duration: 180, easing: "linear" });
+    }
+    function apply(lengthText) {
+      const text = page.currentText();
+      const next = raw().setLength(text, lengthText);
+      if (next !== text) page.setPattern(next);
+    }
+    function commit() {
+      const typed = box.value.trim();
+      if (typed && typed !== shown()) {
+        const lengthText = `${typed} ${page.unit}`;
+        if (validLength(lengthText)) apply(lengthText);
+        else shake();
+      }
+      show();
+    }
+    function step(direction) {
+      const now = beats();
+      const named = page.catalogue.lengths;
+      const target = direction > 0 ? named.find((l) => l.beats > now + TOLERANCE) : [...named].reverse().find((l) => l.beats < now - TOLERANCE);
+      if (target) apply(target.id);
+      show();
+      box.select();
+    }
+    box.addEventListener("focus", () => box.select());
+    box.addEventListener("mouseup", (event) => event.preventDefault());
+    box.addEventListener("blur", commit);
+    box.addEventListener("input", () => {
+      const clean = box.value.replace(/[^0-9./]/g, "");
+      if (clean !== box.value) box.value = clean;
+      fitWidth();
+    });
+    box.addEventListener("keydown", (event) => {
+      event.stopPropagation();
+      if (event.key === "Enter") {
+        event.preventDefault();
+        box.blur();
+      } else if (event.key === "Escape") {
+        event.preventDefault();
+        box.value = shown();
+        box.blur();
+      } else if (event.key === "ArrowUp" || event.key === "ArrowDown") {
+        event.preventDefault();
+        step(event.key === "ArrowUp" ? 1 : -1);
+      } else if (event.key.length === 1 && !event.ctrlKey && !event.metaKey && !TYPABLE.test(event.key)) {
         event.preventDefault();
       }
     });
-  }
-  function loadPreviewAudio() {
-    const script = document.createElement("script");
-    script.src = "preview-audio.js";
-    script.onerror = () => script.remove();
-    document.head.append(script);
-  }
-  async function startPreviewAudio(page) {
-    const audio = window.kavelPreviewAudio;
-    if (!audio || typeof audio.start !== "function") return true;
-    const S = page.S;
-    try {
-      const started = await audio.start({
-        slotText: () => {
-          const parts = page.slotText().split(";");
-          parts[page.shownLayer()] = page.shownText();
-          return parts.join(";");
-        },
-        slot: () => S.slot,
-        layer: () => page.shownLayer(),
-        mix: () => S.mix,
-        smooth: () => S.smooth,
-        band: () => S.band,
-        bandSplit: () => S.bandSplit,
-        hits: () => S.hits,
-        resample: () => S.resample,
-        tempo: 120,
-        // The page's clock follows what is heard when it drifts by more than 15 ms.
-        onBeat(beat, time) {
-          const msPerBeat = 6e4 / page.head.bpm;
-          const offset = page.head.offset || 0;
-          if (Math.abs(beat * msPerBeat - (time + offset)) > 15) page.head.offset = beat * msPerBeat - time;
-        },
-        onLevels(levels) {
-          if (Array.isArray(levels)) page.peaks = levels;
-        }
-      });
-      return started !== false;
-    } catch {
-      return false;
-    }
+    unitButton.addEventListener("click", () => {
+      const number = document.activeElement === box && box.value.trim() ? box.value.trim() : shown();
+      page.unit = page.unit === "bars" ? "beats" : "bars";
+      const lengthText = `${number} ${page.unit}`;
+      if (validLength(lengthText)) apply(lengthText);
+      show();
+      page.render();
+    });
+    page.renderers.push(() => {
+      if (document.activeElement !== box) show();
+    });
   }
 
-  // ../../tmp/idx/web/src/main.js
+  // web/src/dice.js
+  var SVG = "http://www.w3.org/2000/svg";
+  var TURN_MS = 200;
+  var LOW = 3.6;
+  var MID = 7;
+  var HIGH = 10.4;
+  var FACES = {
+    1: [[MID, MID]],
+    2: [[LOW, LOW], [HIGH, HIGH]],
+    3: [[LOW, LOW], [MID, MID], [HIGH, HIGH]],
+    4: [[LOW, LOW], [HIGH, LOW], [LOW, HIGH], [HIGH, HIGH]],
+    5: [[LOW, LOW], [HIGH, LOW], [MID, MID], [LOW, HIGH], [HIGH, HIGH]],
+    6: [[LOW, LOW], [HIGH, LOW], [LOW, MID], [HIGH, MID], [LOW, HIGH], [HIGH, HIGH]]
+  };
+  var pipRadius = (count) => count === 6 ? 1.25 : count === 5 ? 1.45 : 1.6;
+  var easeOutCubic2 = (t) => 1 - Math.pow(1 - t, 3);
+  function matchPips(from, to) {
+    const pairs = [];
+    from.forEach((a, i) => to.forEach((b, j) => pairs.push({ i, j, d: Math.hypot(a[0] - b[0], a[1] - b[1]) })));
+    pairs.sort((x, y) => x.d - y.d || x.i - y.i || x.j - y.j);
+    const usedFrom = /* @__PURE__ */ new Set();
+    const usedTo = /* @__PURE__ */ new Set();
+    const moves = [];
+    for (const { i, j } of pairs) {
+      if (usedFrom.has(i) || usedTo.has(j)) continue;
+      usedFrom.add(i);
+      usedTo.add(j);
+      moves.push([from[i], to[j]]);
+    }
+    from.forEach((a, i) => {
+      if (!usedFrom.has(i)) moves.push([a, null]);
+    });
+    to.forEach((b, j) => {
+      if (!usedTo.has(j)) moves.push([null, b]);
+    });
+    return moves;
+  }
+  function createDiceFace(button) {
+    const svg = document.createElementNS(SVG, "svg");
+    svg.setAttribute("viewBox", "0 0 14 14");
+    svg.setAttribute("class", "icon dice-face");
+    svg.setAttribute("aria-hidden", "true");
+    const frame = document.createElementNS(SVG, "rect");
+    frame.setAttribute("class", "dice-frame");
+    Object.entries({ x: 0.75, y: 0.75, width: 12.5, height: 12.5 }).forEach(([k, v]) => frame.setAttribute(k, v));
+    svg.append(frame);
+    button.textContent = "";
+    button.append(svg);
+    let count = 5;
+    let running = 0;
+    function draw(circles) {
+      svg.querySelectorAll("circle").forEach((c) => c.remove());
+      for (const [x, y, r] of circles) {
+        if (r <= 0.01) continue;
+        const c = document.createElementNS(SVG, "circle");
+        c.setAttribute("cx", x.toFixed(2));
+        c.setAttribute("cy", y.toFixed(2));
+        c.setAttribute("r", r.toFixed(2));
+        svg.append(c);
+      }
+    }
+    function still(n) {
+      draw(FACES[n].map(([x, y]) => [x, y, pipRadius(n)]));
+    }
+    function turn() {
+      const was = count;
+      let next = was;
+      while (next === was) next = 1 + Math.floor(Math.random() * 6);
+      count = next;
+      svg.dataset.pips = String(next);
+      cancelAnimationFrame(running);
+      if (reducedMotion()) {
+        still(next);
+        return;
+      }
+      const moves = matchPips(FACES[was], FACES[next]);
+      const r0 = pipRadius(was);
+      const r1 = pipRadius(next);
+      const began = performance.now();
+      const frame2 = (now) => {
+        const t = easeOutCubic2(Math.min(1, (now - began) / TURN_MS));
+        draw(moves.map(([a, b]) => {
+          if (!b) return [a[0], a[1], r0 * (1 - t)];
+          if (!a) return [b[0], b[1], r1 * t];
+          return [a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t, r0 + (r1 - r0) * t];
+        }));
+        if (t < 1) running = requestAnimationFrame(frame2);
+      };
+      running = requestAnimationFrame(frame2);
+    }
+    svg.dataset.pips = String(count);
+    still(count);
+    return { turn, pips: () => count };
+  }
+  function rollCategory(page, text) {
+    const factory = page.catalogue.patterns.find((p) => page.parse(p.text).text === text);
+    if (factory && factory.category) return factory.category;
+    return page.catalogue.categories.includes(page.category) ? page.category : "";
+  }
+  function rollPattern(page, kind) {
+    const text = page.currentText();
+    const seed = Math.floor(Math.random() * 2147483647);
+    const model2 = raw();
+    const category = rollCategory(page, text);
+    const result = kind === "vary" ? model2.vary(text, category, seed) : model2.dice(text, category, seed);
+    if (!result || result === text) return false;
+    if (page.clearSelection) page.clearSelection();
+    page.setPattern(result);
+    return true;
+  }
+  function buildDice(page) {
+    const face = createDiceFace(document.getElementById("dice"));
+    page.rollPattern = (kind) => rollPattern(page, kind);
+    document.getElementById("dice").addEventListener("click", () => {
+      face.turn();
+      page.rollPattern("dice");
+    });
+    document.getElementById("vary").addEventListener("click", () => page.rollPattern("vary"));
+  }
+
+  // web/src/chain.js
+  var MAX_CHAIN = 16;
+  var CHAIN_BARS = [1, 2, 3, 4, 6, 8, 12, 16];
+  var SLOTS = 12;
+  function readChain(text) {
+    const steps = [];
+    for (const item of String(text ?? "").split(",")) {
+      const match = item.trim().match(/^(\d+)(?:x(\d+))?$/);
+      if (!match) continue;
+      const slot = Number(match[1]);
+      if (slot > SLOTS) continue;
+      const bars = match[2] === void 0 ? 1 : Number(match[2]);
+      steps.push({ slot, bars: bars > 0 ? bars : 1 });
+      if (steps.length === MAX_CHAIN) break;
+    }
+    return steps;
+  }
+  function writeChain(steps) {
+    return steps.map((s) => `${s.slot}x${s.bars}`).join(",");
+  }
+  function nextStep(steps) {
+    const last = steps[steps.length - 1];
+    if (!last) return { slot: 1, bars: 1 };
+    return { slot: last.slot === 0 ? 1 : last.slot % SLOTS + 1, bars: last.bars };
+  }
+  var barsText = (n) => n === 1 ? "1 bar" : `${n} bars`;
+  function stepTitle(step, index) {
+    const what = step.slot === 0 ? "dry (the input untouched)" : `pattern ${step.slot}`;
+    return `Step ${index + 1}: ${what}, ${barsText(step.bars)}`;
+  }
+
+  // web/src/chainBar.js
+  var PLAY_TIP = "While on, the chain picks the pattern from the host's bar position. Automate Chain to switch it on and off.";
+  var BELOW_HEADER_PX = 6;
+  var INSIDE_PX = 8;
+  var MENU_WIDTH3 = 210;
+  function buildChainBar(page) {
+    const stage = document.getElementById("stage");
+    const header = document.getElementById("header");
+    const bar = document.getElementById("chainBar");
+    const button = document.getElementById("chainButton");
+    const playChain = document.getElementById("chainOn");
+    const list = document.getElementById("chainSteps");
+    const add = document.getElementById("chainAdd");
+    const { backend } = page;
+    const slotCount = page.catalogue.slots;
+    let builtKey = "";
+    playChain.title = PLAY_TIP;
+    playChain.setAttribute("role", "switch");
+    const steps = () => readChain(page.S.chain);
+    const write = (changed) => backend.setChain(writeChain(changed));
+    function edit(index, change) {
+      const changed = steps();
+      if (!changed[index]) return;
+      change(changed);
+      write(changed);
+    }
+    function move(index, to) {
+      edit(index, (all) => {
+        const [step] = all.splice(index, 1);
+        all.splice(to, 0, step);
+      });
+    }
+    function stepMenu(index, anchor) {
+      const all = steps();
+      const step = all[index];
+      if (!step) return;
+      const slotItems = [
+        {
+          label: "Dry (the input untouched)",
+          tick: step.slot === 0,
+          action: () => edit(index, (s) => {
+            s[index].slot = 0;
+          })
+        },
+        { separator: true }
+      ];
+      for (let k = 1; k <= slotCount; k++) {
+        slotItems.push({
+          label: `${k}  ${page.browser.slotName(page.S.slots[k - 1])}`,
+          tick: step.slot === k,
+          action: () => edit(index, (s) => {
+            s[index].slot = k;
+          })
+        });
+      }
+      const lengthItems = CHAIN_BARS.map((n) => ({
+        label: barsText(n),
+        tick: step.bars === n,
+        action: () => edit(index, (s) => {
+          s[index].bars = n;
+        })
+      }));
+      page.showMenu([
+        { label: step.slot === 0 ? "Dry" : `Pattern ${step.slot}`, submenu: slotItems },
+        { label: barsText(step.bars), submenu: lengthItems },
+        { separator: true },
+        { label: "Move left", disabled: index === 0, action: () => move(index, index - 1) },
+        { label: "Move right", disabled: index === all.length - 1, action: () => move(index, index + 1) },
+        { label: "Remove", disabled: all.length < 2, action: () => edit(index, (s) => {
+          s.splice(index, 1);
+        }) }
+      ], anchor, { width: MENU_WIDTH3 });
+    }
+    function stepButton(step, index) {
+      const element2 = document.createElement("button");
+      element2.className = "chain-step";
+      element2.dataset.step = String(index);
+      element2.title = stepTitle(step, index);
+      const what = document.createElement("span");
+      what.className = "chain-what";
+      const length = document.createElement("span");
+      length.className = "chain-bars";
+      if (step.slot === 0) {
+        what.textContent = "Dry";
+        length.textContent = barsText(step.bars);
+        element2.append(what, length);
+      } else {
+        what.textContent = "Pattern";
+        const number = document.createElement("span");
+        number.className = "chain-slot";
+        number.textContent = String(step.slot);
+        length.textContent = `\xB7 ${barsText(step.bars)}`;
+        element2.append(what, number, length);
+      }
+      element2.addEventListener("click", () => stepMenu(index, element2));
+      return element2;
+    }
+    function build() {
+      const { S } = page;
+      const all = steps();
+      const lit = S.chainOn ? S.chainStep : -1;
+      const key = JSON.stringify([writeChain(all), lit]);
+      if (key === builtKey) return;
+      builtKey = key;
+      list.textContent = "";
+      all.forEach((step, i) => {
+        const element2 = stepButton(step, i);
+        element2.classList.toggle("lit", i === lit);
+        list.append(element2);
+      });
+      list.append(add);
+      add.disabled = all.length >= MAX_CHAIN;
+    }
+    function place() {
+      const scale = page.scale || 1;
+      const stageBox = stage.getBoundingClientRect();
+      const buttonRight = (button.getBoundingClientRect().right - stageBox.left) / scale;
+      const headerBottom = (header.getBoundingClientRect().bottom - stageBox.top) / scale;
+      const room = stage.offsetWidth - 2 * INSIDE_PX;
+      bar.style.maxWidth = `${room}px`;
+      const width = bar.offsetWidth;
+      const left = Math.max(INSIDE_PX, Math.min(buttonRight - width, stage.offsetWidth - INSIDE_PX - width));
+      bar.style.left = `${left}px`;
+      bar.style.top = `${headerBottom + BELOW_HEADER_PX}px`;
+    }
+    function render() {
+      const { S } = page;
+      playChain.classList.toggle("lit", !!S.chainOn);
+      playChain.setAttribute("aria-checked", String(!!S.chainOn));
+      button.classList.toggle("lit", page.chainOpen || !!S.chainOn);
+      button.setAttribute("aria-expanded", String(page.chainOpen));
+      if (!page.chainOpen) return;
+      build();
+      place();
+    }
+    page.showChain = (open) => {
+      if (open === page.chainOpen) return;
+      page.chainOpen = open;
+      bar.hidden = !open;
+      if (open) {
+        if (page.endShapeEditing) page.endShapeEditing();
+        builtKey = "";
+        render();
+        if (!reducedMotion()) {
+          bar.animate(
+            [{ opacity: 0, transform: "translateY(-8px) scale(0.985)" }, { opacity: 1, transform: "none" }],
+            { duration: 260, easing: "ease-out" }
+          );
+        }
+      } else {
+        render();
+      }
+    };
+    page.setChainOpen = page.showChain;
+    button.addEventListener("click", () => page.showChain(!page.chainOpen));
+    playChain.addEventListener("click", () => backend.setParam("chainOn", !page.S.chainOn));
+    add.addEventListener("click", () => {
+      const all = steps();
+      if (all.length >= MAX_CHAIN) return;
+      all.push(nextStep(all));
+      write(all);
+    });
+    window.addEventListener("pointerdown", (event) => {
+      if (!page.chainOpen) return;
+      const target = event.target;
+      if (!(target instanceof Element)) return;
+      if (bar.contains(target) || button.contains(target) || target.closest(".menu, .sheet")) return;
+      page.showChain(false);
+    }, true);
+    page.renderers.push(render);
+  }
+
+  // web/src/settings.js
+  var SIZES2 = [0.75, 1, 1.25, 1.5];
+  var RISE_MS = 260;
+  var SINK_MS = 170;
+  var HIDDEN_CLIP = "inset(100% 0 0 0)";
+  var SHOWN_CLIP = "inset(0 0 0 0)";
+  var TIPS = {
+    midi: "C picks pattern 1, C# 2, up to B for 12, any octave",
+    held: "Letting go goes back to the pattern before",
+    retrigger: "Each note starts its pattern from the top",
+    sync: "Notes and automation switch on the next line of this grid",
+    hits: "A kick or snare restarts the pattern. Low: big hits only",
+    run: "At the host's tempo, so live input plays through it",
+    tips: "A short tip about orvoKavel, once a day when it opens",
+    news: "News and sales from the maker's site, fetched with the update check"
+  };
+  function element(tag, className, text) {
+    const made = document.createElement(tag);
+    if (className) made.className = className;
+    if (text !== void 0) made.textContent = text;
+    return made;
+  }
+  function updateNote(update, checkPressed) {
+    const u = update || {};
+    if (u.available) return `Version ${u.version} is out.`;
+    if (!checkPressed || u.busy) return "";
+    return u.failed ? "No newer version was found." : "You have the latest version.";
+  }
+  function buildSettings(page) {
+    const { backend } = page;
+    const sheet = document.getElementById("settings");
+    const about = document.getElementById("about");
+    const panel = element("div", "settings-panel");
+    panel.setAttribute("role", "dialog");
+    panel.setAttribute("aria-modal", "true");
+    panel.setAttribute("aria-label", "Settings");
+    const top = element("div", "settings-top");
+    const done = element("button", "action primary", "Done");
+    done.id = "settingsDone";
+    top.append(element("h2", "dialog-title", "Settings"), done);
+    const columns = element("div", "settings-columns");
+    const renderers = [];
+    let open = false;
+    let sinking = null;
+    const column = () => {
+      const made = element("div", "settings-column");
+      columns.append(made);
+      return made;
+    };
+    const heading = (into, text) => into.append(element("div", "caption settings-caption", text));
+    function toggle(into, label, title, isOn, flip) {
+      const button = element("button", "toggle", label);
+      button.title = title;
+      button.setAttribute("role", "switch");
+      button.addEventListener("click", () => flip(!isOn()));
+      renderers.push(() => {
+        button.classList.toggle("lit", isOn());
+        button.setAttribute("aria-checked", String(isOn()));
+      });
+      into.append(button);
+      return button;
+    }
+    const paramToggle = (into, key) => toggle(
+      into,
+      page.params[key].label,
+      TIPS[key],
+      () => !!page.S[key],
+      (on) => backend.setParam(key, on)
+    );
+    const noticeToggle = (into, key, label) => toggle(
+      into,
+      label,
+      TIPS[key],
+      () => (page.S.notices || {})[key] !== false,
+      (on) => backend.setNotice(key, on)
+    );
+    function choices(into, labels, title, isLit, pick) {
+      const row = element("div", "choices settings-choices");
+      row.setAttribute("role", "radiogroup");
+      if (title) row.title = title;
+      const buttons = labels.map((label, i) => {
+        const button = element("button", "choice", label);
+        button.setAttribute("role", "radio");
+        button.addEventListener("click", () => pick(i));
+        row.append(button);
+        return button;
+      });
+      renderers.push(() => buttons.forEach((button, i) => {
+        button.classList.toggle("lit", isLit(i));
+        button.setAttribute("aria-checked", String(isLit(i)));
+      }));
+      into.append(row);
+    }
+    const paramChoices = (into, key) => {
+      heading(into, page.params[key].label);
+      choices(
+        into,
+        page.params[key].choices,
+        TIPS[key],
+        (i) => Number(page.S[key]) === i,
+        (i) => {
+          if (i !== page.S[key]) backend.setParam(key, i);
+        }
+      );
+    };
+    const first = column();
+    if (page.inPlugin) {
+      heading(first, "Updates");
+      const version = page.hello && page.hello.version ? String(page.hello.version) : "";
+      first.append(element("div", "settings-version", version ? `orvoKavel ${version}` : "orvoKavel"));
+      const check = element("button", "action", "Check");
+      check.id = "updateButton";
+      const note = element("div", "settings-note");
+      note.id = "updateNote";
+      check.addEventListener("click", () => {
+        const update = page.S.update || {};
+        if (update.busy) return;
+        if (update.available) {
+          page.bridge.call("download");
+          return;
+        }
+        page.checkPressed = true;
+        page.bridge.call("checkUpdates");
+        renderSheet();
+      });
+      renderers.push(() => {
+        const update = page.S.update || {};
+        check.textContent = update.busy ? "Checking\u2026" : update.available ? "Download" : "Check";
+        check.disabled = !!update.busy;
+        note.textContent = updateNote(update, page.checkPressed);
+      });
+      first.append(check, note);
+    }
+    heading(first, "Window size");
+    choices(
+      first,
+      SIZES2.map((s) => `${Math.round(s * 100)}%`),
+      "",
+      (i) => Math.abs(page.size - SIZES2[i]) < 1e-6,
+      (i) => pickSize(SIZES2[i])
+    );
+    const second = column();
+    heading(second, "MIDI");
+    paramToggle(second, "midi");
+    paramToggle(second, "held");
+    paramToggle(second, "retrigger");
+    paramChoices(second, "sync");
+    const third = column();
+    paramChoices(third, "hits");
+    paramToggle(third, "run");
+    heading(third, "Under the pattern");
+    noticeToggle(third, "tips", "Tip of the day");
+    noticeToggle(third, "news", "News and sales");
+    panel.append(top, columns, about);
+    sheet.textContent = "";
+    sheet.append(panel);
+    function pickSize(size) {
+      page.size = size;
+      if (page.inPlugin) {
+        page.bridge.call("setScale", size).then((stored) => {
+          if (typeof stored === "number" && Number.isFinite(stored)) page.size = stored;
+          page.refit();
+          page.render();
+        });
+      }
+      page.refit();
+      page.render();
+    }
+    function renderSheet() {
+      if (open) renderers.forEach((render) => render());
+    }
+    page.showSettings = (show) => {
+      if (show === open) return;
+      open = show;
+      page.settingsOpen = show;
+      if (sinking) {
+        sinking.cancel();
+        sinking = null;
+      }
+      if (show) {
+        if (page.endShapeEditing) page.endShapeEditing();
+        sheet.hidden = false;
+        renderSheet();
+        if (!reducedMotion()) {
+          sheet.animate([{ clipPath: HIDDEN_CLIP }, { clipPath: SHOWN_CLIP }], { duration: RISE_MS, easing: "ease-out" });
+        }
+        done.focus();
+      } else {
+        if (sheet.contains(document.activeElement)) document.activeElement.blur();
+        if (reducedMotion()) {
+          sheet.hidden = true;
+          return;
+        }
+        sinking = sheet.animate(
+          [{ clipPath: SHOWN_CLIP }, { clipPath: HIDDEN_CLIP }],
+          { duration: SINK_MS, easing: "ease-in", fill: "forwards" }
+        );
+        const mine = sinking;
+        mine.finished.then(() => {
+          if (sinking !== mine) return;
+          sinking = null;
+          sheet.hidden = true;
+          mine.cancel();
+        }, () => {
+        });
+      }
+    };
+    done.addEventListener("click", () => page.showSettings(false));
+    document.getElementById("settingsButton").addEventListener("click", () => page.showSettings(!open));
+    page.renderers.push(renderSheet);
+  }
+
+  // web/src/tips.js
+  var TIPS2 = [
+    "Send MIDI notes to the track to switch patterns: C picks pattern 1, C# pattern 2, up to B for 12, in any octave.",
+    "In a DAW that doesn't send MIDI to effects, automate the Pattern parameter to switch patterns instead.",
+    "Band plays the effect only above or below a split, so the kick and sub stay where they are.",
+    "Resample changes how slowed sound is read: Vintage is steppy like an old sampler, Warm gets darker the slower it plays.",
+    "Press Preview while your DAW is stopped to hear a drum loop through the pattern.",
+    "Chain plays patterns one after another, switching on bar lines.",
+    "The dice makes a new pattern from beats in this category's patterns. Vary makes two small changes to the one you have.",
+    "Hold Shift while you drag a block to move it off the grid lines.",
+    "Select blocks and set Plays to have them play only some of the time, such as 1 in 4.",
+    "Hits restart the pattern (in Settings) starts it from the top on each kick or snare.",
+    "Smooth sets how long the fade is at each jump, so repeats don't click.",
+    "Copy a whole pattern from the pattern menu and paste it into another pattern or another project.",
+    "Keep playing when the host stops (in Settings) runs at the host's tempo, so live input plays through it.",
+    "Mix sets how much of the effect you hear over the dry sound."
+  ];
+
+  // web/src/notice.js
+  function today(date = /* @__PURE__ */ new Date()) {
+    return `${date.getFullYear()}-${date.getMonth() + 1}-${date.getDate()}`;
+  }
+  var tipsOn = (notices) => notices.tips !== false;
+  var newsOn = (notices) => notices.news !== false;
+  function chooseTip(backend, day = today()) {
+    const notices = backend.state.notices || {};
+    if (!tipsOn(notices) || notices.tipDay === day) return -1;
+    const last = Number.isInteger(notices.tipIndex) ? notices.tipIndex : -1;
+    const tip = ((last + 1) % TIPS2.length + TIPS2.length) % TIPS2.length;
+    backend.setNotice("tipDay", day);
+    backend.setNotice("tipIndex", tip);
+    return tip;
+  }
+  function noticeFor(notices, tip, closed) {
+    if (closed) return null;
+    const item = notices.item;
+    if (newsOn(notices) && item && typeof item === "object" && item.id && item.text && notices.dismissed !== `news:${item.id}`) {
+      return { kind: "News", text: String(item.text), button: item.link ? "Open" : "", id: String(item.id) };
+    }
+    if (tipsOn(notices) && tip >= 0) return { kind: "Tip", text: TIPS2[tip], button: "Next tip" };
+    return null;
+  }
+  function buildNotice(page) {
+    const { backend } = page;
+    const line = document.getElementById("notice");
+    const kind = document.getElementById("noticeKind");
+    const text = document.getElementById("noticeText");
+    const go = document.getElementById("noticeGo");
+    const next = document.getElementById("noticeNext");
+    const close = document.getElementById("noticeClose");
+    let tip = chooseTip(backend);
+    let closed = false;
+    let shown = null;
+    let shownKey = "";
+    function renderNotice() {
+      shown = noticeFor(page.S.notices || {}, tip, closed);
+      const key = shown ? JSON.stringify([shown.kind, shown.text, shown.button]) : "";
+      if (key === shownKey) return;
+      shownKey = key;
+      line.hidden = !shown;
+      if (!shown) return;
+      kind.textContent = shown.kind;
+      text.textContent = shown.text;
+      text.title = shown.text;
+      go.hidden = shown.kind !== "News" || !shown.button;
+      go.textContent = shown.kind === "News" ? shown.button : "";
+      next.hidden = shown.kind !== "Tip";
+    }
+    go.addEventListener("click", () => backend.openNews());
+    next.addEventListener("click", () => {
+      tip = (tip + 1) % TIPS2.length;
+      backend.setNotice("tipIndex", tip);
+      renderNotice();
+    });
+    close.addEventListener("click", () => {
+      if (shown && shown.kind === "News") backend.setNotice("dismissed", `news:${shown.id}`);
+      closed = true;
+      renderNotice();
+    });
+    page.renderNotice = renderNotice;
+    page.renderers.push(renderNotice);
+  }
+
+  // web/src/main.js
   function waitForFonts() {
     const faces = ["900 16px 'Unbounded'", "500 16px 'Sora'", "700 16px 'Sora'"];
     const loads = Promise.all(faces.map((face) => document.fonts.load(face))).catch(() => {
@@ -2716,10 +5459,14 @@
       forwardErrors(bridge);
       hello = await bridge.call("hello") || {};
     }
+    const params = paramTable(hello);
     const library = bridge ? hostLibrary(bridge, hello.library, canonical) : browserLibrary(window.localStorage, canonical);
-    const backend = bridge ? hostBackend(bridge, hello.state || {}, canonical) : pageBackend(catalogue2.bank, canonical);
+    const backend = bridge ? hostBackend(bridge, hello.state || {}, canonical) : pageBackend(catalogue2.bank, canonical, paramDefaults(params), window.localStorage);
     const browser = createBrowser({ catalogue: catalogue2, library, canonical, parse });
     const page = createPage({ catalogue: catalogue2, backend, library, browser, inPlugin: !!bridge, bridge });
+    window.kavelPage = page;
+    page.params = params;
+    page.hello = hello;
     page.constants = {
       STEPS: catalogue2.steps,
       STEP: catalogue2.ticksPerStep,
@@ -2740,18 +5487,24 @@
     page.renderers.push(() => drawing.drawGrid(performance.now()));
     page.renderers.push(() => drawing.drawTime(performance.now()));
     installKeyboard(page);
-    const chainBar = document.getElementById("chainBar");
-    page.setChainOpen = (open) => {
-      page.chainOpen = open;
-      chainBar.hidden = !open;
-    };
-    document.getElementById("chainButton").addEventListener("click", () => page.setChainOpen(!page.chainOpen));
+    buildNotice(page);
+    buildKnobs(page);
+    buildLengthBox(page);
+    buildDice(page);
+    buildChainBar(page);
+    buildSettings(page);
     page.togglePreview = () => {
       const on = !page.S.preview;
-      backend.setPreview(on);
-      if (!bridge && on) startPreviewAudio(page).then((started) => {
-        if (!started) backend.setPreview(false);
-      });
+      if (bridge) {
+        backend.setPreview(on);
+      } else if (!on) {
+        stopPreviewAudio();
+        backend.setPreview(false);
+      } else {
+        startPreviewAudio(page).then((started) => {
+          if (started) backend.setPreview(true);
+        });
+      }
     };
     backend.onChange(() => {
       page.render();
@@ -2777,11 +5530,12 @@
       });
     } else {
       page.head = pretendHead();
-      loadPreviewAudio();
+      loadPreviewAudio(() => page.render());
     }
     const refit = () => {
       page.scale = applyFit(stage, page.size).scale;
     };
+    page.refit = refit;
     refit();
     window.addEventListener("resize", () => {
       refit();

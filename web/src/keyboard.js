@@ -17,6 +17,16 @@ export function installKeyboard(page) {
     const key = event.key;
     const plain = !mod && !event.altKey;
 
+    // A grid drag owns Escape (dropping the drag) and keeps undo away.
+    if (page.dragging && page.dragging()) {
+      const letter = key.toLowerCase();
+      if (key === 'Escape') {
+        event.preventDefault();
+        page.dropDrag();
+      } else if (mod && (letter === 'z' || letter === 'y')) event.preventDefault();
+      return;
+    }
+
     // Escape closes the innermost thing open: a menu, the prompt, settings, the chain.
     if (key === 'Escape') {
       if (page.menu.isOpen()) page.menu.close();
@@ -59,8 +69,26 @@ export function installKeyboard(page) {
       return;
     }
 
+    if ((key === 'Delete' || key === 'Backspace') && !mod && page.deleteSelected) {
+      if (page.deleteSelected()) event.preventDefault();
+      return;
+    }
+
     if (mod && !event.altKey) {
       const letter = key.toLowerCase();
+      // The selected blocks: all, duplicate, copy, cut, paste.
+      const blockKeys = {
+        a: () => page.selectAll(),
+        d: () => page.duplicateSelected(),
+        c: () => page.copySelected(false),
+        x: () => page.copySelected(true),
+        v: () => page.pasteBlocks(),
+      };
+      if (!event.shiftKey && blockKeys[letter] && page.selectAll && !sheetOpen()) {
+        event.preventDefault();
+        blockKeys[letter]();
+        return;
+      }
       if (letter === 'o') {
         event.preventDefault();
         if (!sheetOpen() && page.showLoader) page.showLoader('patterns');

@@ -60,6 +60,8 @@ async function start() {
     : pageBackend(catalogue.bank, canonical);
   const browser = createBrowser({ catalogue, library, canonical, parse });
   const page = createPage({ catalogue, backend, library, browser, inPlugin: !!bridge, bridge });
+  // Reachable from the developer console and the page tests.
+  window.kavelPage = page;
   page.constants = { STEPS: catalogue.steps, STEP: catalogue.ticksPerStep,
     TICKS: catalogue.steps * catalogue.ticksPerStep };
   page.head = createHead();

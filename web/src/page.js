@@ -34,7 +34,13 @@ export function createPage({ catalogue, backend, library, browser, inPlugin, bri
   page.shownLayer = () => clampLayer(page.shownLayers.get(page.S.slot) || 0, page.slotText());
   page.layers = () => layerCount(page.slotText());
   page.currentText = () => canonical(layerText(page.slotText(), page.shownLayer()));
-  page.shownText = () => page.hovered || page.currentText();
+  // A pattern hovered in the loader, else a grid drag's preview, else the layer.
+  page.shownText = () => page.hovered || (page.dragPreview && page.dragPreview()) || page.currentText();
+  // Leaving the shown pattern ends a grid drag and clears the selection.
+  const leaveGrid = () => {
+    if (page.endDrag) page.endDrag();
+    if (page.clearSelection) page.clearSelection();
+  };
 
   // Sends the selected slot with the shown layer replaced by `text`.
   page.setPattern = (text) => {
@@ -51,6 +57,7 @@ export function createPage({ catalogue, backend, library, browser, inPlugin, bri
   };
 
   page.showLayer = (index) => {
+    leaveGrid();
     page.shownLayers.set(page.S.slot, clampLayer(index, page.slotText()));
     page.reveal(page.currentText());
     page.render();
@@ -65,12 +72,14 @@ export function createPage({ catalogue, backend, library, browser, inPlugin, bri
   };
 
   page.selectSlot = (slot) => {
+    leaveGrid();
     backend.setSlot(slot);
     page.reveal(page.currentText());
     page.render();
   };
 
   page.choosePattern = (text) => {
+    leaveGrid();
     if (text.includes(';')) {
       page.shownLayers.set(page.S.slot, 0);
       backend.setPattern(page.S.slot, text);
@@ -85,6 +94,7 @@ export function createPage({ catalogue, backend, library, browser, inPlugin, bri
     const { index, order } = browser.stepIndex(page.currentText(), direction, page.lastStepped);
     if (index < 0) return;
     page.lastStepped = index;
+    leaveGrid();
     page.setPattern(order[index].text);
     page.category = order[index].category;
     page.render();
