@@ -5215,11 +5215,11 @@ ${box.clientWidth}`;
       (on) => backend.setNotice(key, on)
     );
     function choices(into, labels, title, isLit, pick) {
-      const row = element("div", "choices settings-choices");
+      const row = element("div", "settings-choices");
       row.setAttribute("role", "radiogroup");
       if (title) row.title = title;
       const buttons = labels.map((label, i) => {
-        const button = element("button", "choice", label);
+        const button = element("button", "settings-pick", label);
         button.setAttribute("role", "radio");
         button.addEventListener("click", () => pick(i));
         row.append(button);

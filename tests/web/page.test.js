@@ -98,7 +98,10 @@ describe('the page in a browser', () => {
   });
 
   it('selects slots and toggles Preview', async () => {
-    const { tab, problems } = await open();
+    // A stand-in for the optional preview audio module, which plays.
+    const { tab, problems } = await open({ setup: () => {
+      window.kavelPreviewAudio = { start: () => true, stop() {} };
+    } });
     await tab.locator('.slot').nth(2).click();
     assert.equal(await litSlot(tab), '3');
     assert.equal(await text(tab, '#patternCaption'), 'PATTERN 3');

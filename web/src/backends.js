@@ -67,29 +67,39 @@ export function hostBackend(bridge, helloState, canonical) {
   };
 }
 
+const NOTICES_KEY = 'orvokavel.notices';
+
+// The notices (tip of the day, dismissed news) last across openings of the
+// page in the same browser; unreadable or blocked storage gives none.
+function storedNotices(storage) {
+  try {
+    const notices = JSON.parse(storage.getItem(NOTICES_KEY));
+    return notices && typeof notices === 'object' && !Array.isArray(notices) ? notices : {};
+  } catch {
+    return {};
+  }
+}
+
+function storeNotices(storage, notices) {
+  try {
+    storage.setItem(NOTICES_KEY, JSON.stringify(notices));
+  } catch {
+    // The page works on with its own copy.
+  }
+}
+
 // In a browser: the page keeps the state itself, with its own undo history.
-export function pageBackend(defaultBank, canonical) {
+// params: the parameters' starting values by page key.
+export function pageBackend(defaultBank, canonical, params = {}, storage = null) {
   let listener = () => {};
   const state = {
     slots: defaultBank.map((t) => canonical(t)),
     slot: 0,
-    mix: 100,
-    smooth: 4,
-    band: 0,
-    bandSplit: 200,
-    midi: true,
-    sync: 0,
-    held: false,
-    run: false,
+    ...params,
     chain: '1x1,2x1',
-    chainOn: false,
     chainStep: -1,
-    retrigger: false,
-    hits: 0,
-    resample: 0,
-    refreshAll: 0,
     preview: false,
-    notices: {},
+    notices: storage ? storedNotices(storage) : {},
     canUndo: false,
     canRedo: false,
     update: { available: false, version: '', busy: false },
@@ -133,7 +143,11 @@ export function pageBackend(defaultBank, canonical) {
     setParam(id, value) { state[id] = value; notify(); },
     setChain: store('chain'),
     setPreview(on) { state.preview = !!on; notify(); },
-    setNotice(key, value) { state.notices = { ...state.notices, [key]: value }; notify(); },
+    setNotice(key, value) {
+      state.notices = { ...state.notices, [key]: value };
+      if (storage) storeNotices(storage, state.notices);
+      notify();
+    },
     openNews() {},
     audition() {},
     gesture() {},

@@ -3,6 +3,7 @@
 import { createMiniMap } from './minimap.js';
 import { pressOnActivate, rollWord } from './motion.js';
 import { createPicks } from './picks.js';
+import { previewAudioPresent } from './platform.js';
 
 const PREVIEW_TIP = 'Preview: while the host is stopped, play a drum loop through the pattern. '
   + 'The host playing turns it off';
@@ -55,6 +56,10 @@ export function buildHeader(page, blockColour) {
       button.title = `Pattern ${i + 1}: ${page.browser.slotName(S.slots[i])}`;
     });
     picked(buttons.map((b) => b.firstChild), numbers, S.slot);
+    // In a browser only the optional audio module can make Preview heard.
+    const silent = !page.inPlugin && !previewAudioPresent();
+    preview.disabled = silent && !S.preview;
+    preview.title = silent ? `${PREVIEW_TIP} (no preview sound in this browser)` : PREVIEW_TIP;
     preview.classList.toggle('lit', !!S.preview);
     preview.setAttribute('aria-pressed', String(!!S.preview));
     const word = S.preview ? 'Playing' : 'Preview';

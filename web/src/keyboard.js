@@ -9,7 +9,7 @@ function inTextField(target) {
 
 export function installKeyboard(page) {
   const { backend } = page;
-  const sheetOpen = () => !document.getElementById('settings').hidden || page.prompt.isOpen();
+  const sheetOpen = () => !!page.settingsOpen || page.prompt.isOpen();
 
   window.addEventListener('keydown', (event) => {
     if (inTextField(event.target)) return;
@@ -31,8 +31,8 @@ export function installKeyboard(page) {
     if (key === 'Escape') {
       if (page.menu.isOpen()) page.menu.close();
       else if (page.prompt.isOpen()) page.prompt.close();
-      else if (!document.getElementById('settings').hidden) document.getElementById('settings').hidden = true;
-      else if (page.chainOpen) page.setChainOpen(false);
+      else if (page.settingsOpen) page.showSettings(false);
+      else if (page.chainOpen) page.showChain(false);
       else if (page.clearSelection) page.clearSelection();
       else return;
       event.preventDefault();

@@ -23,7 +23,14 @@ import { createPrompt } from './prompt.js';
 import { installRaised } from './raised.js';
 import { applyFit } from './fit.js';
 import { createHead, pretendHead, pretendPeaks } from './playhead.js';
-import { installPluginGuards, loadPreviewAudio, startPreviewAudio } from './platform.js';
+import { installPluginGuards, loadPreviewAudio, startPreviewAudio, stopPreviewAudio } from './platform.js';
+import { paramDefaults, paramTable } from './params.js';
+import { buildKnobs } from './knobs.js';
+import { buildLengthBox } from './lengthBox.js';
+import { buildDice } from './dice.js';
+import { buildChainBar } from './chainBar.js';
+import { buildSettings } from './settings.js';
+import { buildNotice } from './notice.js';
 
 function waitForFonts() {
   const faces = ["900 16px 'Unbounded'", "500 16px 'Sora'", "700 16px 'Sora'"];
@@ -52,16 +59,19 @@ async function start() {
     hello = (await bridge.call('hello')) || {};
   }
 
+  const params = paramTable(hello);
   const library = bridge
     ? hostLibrary(bridge, hello.library, canonical)
     : browserLibrary(window.localStorage, canonical);
   const backend = bridge
     ? hostBackend(bridge, hello.state || {}, canonical)
-    : pageBackend(catalogue.bank, canonical);
+    : pageBackend(catalogue.bank, canonical, paramDefaults(params), window.localStorage);
   const browser = createBrowser({ catalogue, library, canonical, parse });
   const page = createPage({ catalogue, backend, library, browser, inPlugin: !!bridge, bridge });
   // Reachable from the developer console and the page tests.
   window.kavelPage = page;
+  page.params = params;
+  page.hello = hello;
   page.constants = { STEPS: catalogue.steps, STEP: catalogue.ticksPerStep,
     TICKS: catalogue.steps * catalogue.ticksPerStep };
   page.head = createHead();
@@ -82,17 +92,25 @@ async function start() {
   page.renderers.push(() => drawing.drawTime(performance.now()));
   installKeyboard(page);
 
-  const chainBar = document.getElementById('chainBar');
-  page.setChainOpen = (open) => {
-    page.chainOpen = open;
-    chainBar.hidden = !open;
-  };
-  document.getElementById('chainButton').addEventListener('click', () => page.setChainOpen(!page.chainOpen));
+  buildNotice(page);
+  buildKnobs(page);
+  buildLengthBox(page);
+  buildDice(page);
+  buildChainBar(page);
+  buildSettings(page);
 
+  // In a browser Preview plays only through the optional audio module, and
+  // reads "Playing" only once that has started.
   page.togglePreview = () => {
     const on = !page.S.preview;
-    backend.setPreview(on);
-    if (!bridge && on) startPreviewAudio(page).then((started) => { if (!started) backend.setPreview(false); });
+    if (bridge) {
+      backend.setPreview(on);
+    } else if (!on) {
+      stopPreviewAudio();
+      backend.setPreview(false);
+    } else {
+      startPreviewAudio(page).then((started) => { if (started) backend.setPreview(true); });
+    }
   };
 
   backend.onChange(() => {
@@ -121,12 +139,13 @@ async function start() {
     });
   } else {
     page.head = pretendHead();
-    loadPreviewAudio();
+    loadPreviewAudio(() => page.render());
   }
 
   const refit = () => {
     page.scale = applyFit(stage, page.size).scale;
   };
+  page.refit = refit;
   refit();
   window.addEventListener('resize', () => { refit(); page.render(); });
   page.reveal(page.currentText());

@@ -13,18 +13,38 @@ export function installPluginGuards() {
   });
 }
 
-// Preview's sound in a browser comes from an optional script beside the page.
-export function loadPreviewAudio() {
+// Preview's sound in a browser comes from an optional script beside the
+// page; `settled` runs once it has loaded or failed to.
+export function loadPreviewAudio(settled = () => {}) {
   const script = document.createElement('script');
   script.src = 'preview-audio.js';
-  script.onerror = () => script.remove();
+  script.onload = () => settled();
+  script.onerror = () => {
+    script.remove();
+    settled();
+  };
   document.head.append(script);
 }
 
-// Starts the optional audio module; resolves false when it cannot play.
+export function previewAudioPresent() {
+  const audio = window.kavelPreviewAudio;
+  return !!audio && typeof audio.start === 'function';
+}
+
+export function stopPreviewAudio() {
+  const audio = window.kavelPreviewAudio;
+  try {
+    if (audio && typeof audio.stop === 'function') audio.stop();
+  } catch {
+    // A module that fails to stop has nothing left to play either.
+  }
+}
+
+// Starts the optional audio module; resolves false when there is none or
+// it cannot play, so that Preview never claims to play in silence.
 export async function startPreviewAudio(page) {
   const audio = window.kavelPreviewAudio;
-  if (!audio || typeof audio.start !== 'function') return true;
+  if (!previewAudioPresent()) return false;
   const S = page.S;
   try {
     const started = await audio.start({
