@@ -114,8 +114,9 @@ export function createMenus(stage) {
     const width = Number(parent.dataset.width) || MIN_WIDTH;
     const element = build(items, level, width);
     element.dataset.width = String(width);
-    openLevel(level, element);
+    openLevel(level, element, () => button.classList.remove('open'));
     levels[level].from = button;
+    button.classList.add('open');
     const item = toStage(stage, button.getBoundingClientRect());
     const w = element.offsetWidth;
     let left = item.right;

@@ -39,7 +39,10 @@ export function patternCategoryChoice(page, text, savedName) {
   const offered = saved || (all.includes(page.category) ? page.category : MY_PATTERNS);
   const factory = page.catalogue.categories;
   const list = [...new Set([offered, ...all])];
-  return { list, picked: offered, newAt: list.filter((c) => !factory.includes(c)).length };
+  // New categories go among the user's own: after the last of them.
+  let newAt = 0;
+  list.forEach((c, i) => { if (!factory.includes(c)) newAt = i + 1; });
+  return { list, picked: offered, newAt };
 }
 
 // Saves `text` as a pattern through the prompt, then shows its category.
