@@ -1,0 +1,205 @@
+// The grid's gestures in Chromium with real pointer and key input: each case
+// starts from a pattern, does one gesture, and checks the pattern, the
+// selection, and that one undo step returns to the start.
+const { describe, it, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const { launchChromium, servePage } = require('./browser');
+
+let server;
+let chrome;
+
+before(async () => {
+  server = await servePage();
+  chrome = await launchChromium('kavel-grid-');
+});
+
+after(async () => {
+  await chrome.close();
+  server.close();
+});
+
+async function open({ setup, arg } = {}) {
+  const tab = await chrome.browser.newPage();
+  const problems = [];
+  tab.on('pageerror', (error) => problems.push(String(error)));
+  await tab.setViewportSize({ width: 1040, height: 660 });
+  if (setup) await tab.addInitScript(setup, arg);
+  await tab.goto(`${server.base}/`);
+  await tab.waitForSelector('body[data-started]');
+  return { tab, problems };
+}
+
+const state = (tab) => tab.evaluate(() => {
+  const grid = document.getElementById('grid');
+  return { text: grid.dataset.text, sel: grid.dataset.selection };
+});
+
+// Puts `text` in the shown layer with nothing selected; `focus` opens a lane.
+async function begin(tab, text, focus = 0) {
+  await tab.evaluate(([t, f]) => {
+    const page = window.kavelPage;
+    page.setPattern(t);
+    page.setFocusLane(f);
+    page.clearSelection();
+    page.render();
+  }, [text, focus]);
+  await tab.waitForTimeout(focus ? 260 : 0);
+}
+
+// Page positions on the grid: x from a tick, y inside a lane (0 top, 1 bottom).
+async function gridGeometry(tab) {
+  return tab.evaluate(() => {
+    const grid = document.getElementById('grid');
+    const r = grid.getBoundingClientRect();
+    const h = grid.clientHeight;
+    const focus = window.kavelPage.focusLane;
+    const open = Math.max(34, h - 30 - 8 - 20 - 68);
+    const heights = [0, 1, 2].map((l) => (l === focus ? open : 34));
+    let y = 30;
+    const lanes = heights.map((height) => { const box = { top: y, height }; y += height + 10; return box; });
+    return { x: r.left, y: r.top, width: r.width, lanes };
+  });
+}
+
+function gestures(tab, geo) {
+  const at = (tick, lane = 0, fy = 0.5) => ({
+    x: geo.x + (tick / 192) * geo.width,
+    y: geo.y + geo.lanes[lane].top + fy * geo.lanes[lane].height,
+  });
+  const hold = async (keys, fn) => {
+    for (const k of keys) await tab.keyboard.down(k);
+    await fn();
+    for (const k of keys.slice().reverse()) await tab.keyboard.up(k);
+  };
+  return {
+    at,
+    async drag(from, to, { lane = 0, keys = [], fy = 0.5, steps = 6, toLane = lane } = {}) {
+      const a = at(from, lane, fy);
+      const b = at(to, toLane, fy);
+      await tab.mouse.move(a.x, a.y);
+      await hold(keys, async () => {
+        await tab.mouse.down();
+        await tab.mouse.move(b.x, b.y, { steps });
+        await tab.mouse.up();
+      });
+    },
+    async click(tick, { lane = 0, keys = [], button = 'left', fy = 0.5 } = {}) {
+      const a = at(tick, lane, fy);
+      await hold(keys, () => tab.mouse.click(a.x, a.y, { button }));
+    },
+    // A stroke in the volume lane through [tick, level] points.
+    async stroke(points) {
+      const box = geo.lanes[1];
+      const y = (level) => geo.y + box.top + box.height - level * (box.height - 20) - (level === 0 ? 3 : level === 1 ? -3 : 0);
+      const x = (tick) => geo.x + (tick / 192) * geo.width;
+      await tab.mouse.move(x(points[0][0]), y(points[0][1]));
+      await tab.mouse.down();
+      for (const [tick, level] of points.slice(1)) await tab.mouse.move(x(tick), y(level), { steps: 2 });
+      await tab.mouse.up();
+    },
+  };
+}
+
+async function pickTool(tab, mode) {
+  await tab.locator(`.tile[data-mode="${mode}"]`).click();
+  await tab.waitForTimeout(260);
+}
+
+// [name, start text, gesture, expected text, expected selection, tool, focus lane]
+const cases = [
+  ['paint from step 2 to 5', '1bar|', (g) => g.drag(30, 66), '1bar|2+4:repeat:1/16', '24-72/1'],
+  ['paint from step 5 back to 2', '1bar|', (g) => g.drag(66, 30), '1bar|2+4:repeat:1/16', '24-72/1'],
+  ['paint by tick with Shift', '1bar|', (g) => g.drag(30.5, 40.5, { keys: ['Shift'] }),
+    '1bar|30t+11t:repeat:1/16', '30-41/1'],
+  ['paint a volume shape in the open volume lane', '1bar|', (g) => g.drag(2, 40, { lane: 1 }),
+    '1bar|0+4:mute:silent', '0-48/2', 'mute', 1],
+  ['move a block, snapped to steps', '1bar|0+2:repeat:1/8', (g) => g.drag(12, 64.8),
+    '1bar|4+2:repeat:1/8', '48-72/1'],
+  ['move a block past the end stops at the end', '1bar|0+2:repeat:1/8', (g) => g.drag(12, 191),
+    '1bar|14+2:repeat:1/8', '168-192/1'],
+  ['move a block off the steps with Shift', '1bar|0+2:repeat:1/8', (g) => g.drag(12, 17.2, { keys: ['Shift'] }),
+    '1bar|5t+2:repeat:1/8', '5-29/1'],
+  ['copy a block with Alt', '1bar|0+2:repeat:1/8', (g) => g.drag(12, 60, { keys: ['Alt'] }),
+    '1bar|0+2:repeat:1/8,4+2:repeat:1/8', '48-72/1'],
+  ['copy a block with Ctrl', '1bar|0+2:repeat:1/8', (g) => g.drag(12, 60, { keys: ['Control'] }),
+    '1bar|0+2:repeat:1/8,4+2:repeat:1/8', '48-72/1'],
+  ['resize the end to before the start: one tick', '1bar|2+2:repeat:1/8', (g) => g.drag(46, 5),
+    '1bar|2+1t:repeat:1/8', '24-25/1'],
+  ['resize the start to after the end: one tick', '1bar|2+2:repeat:1/8', (g) => g.drag(26, 120),
+    '1bar|47t+1t:repeat:1/8', '47-48/1'],
+  ['resize the end to the pattern end', '1bar|2+2:repeat:1/8', (g) => g.drag(46, 191.5),
+    '1bar|2+14:repeat:1/8', '24-192/1'],
+  ['slice a block at the nearest step', '1bar|0+4:repeat:1/8', (g) => g.click(25), '1bar|0+2:repeat:1/8,2+2:repeat:1/8', '',
+    'normal'],
+  ['slice a one-step block at its nearest quarter step', '1bar|0+1:repeat:1/8', (g) => g.click(7.2),
+    '1bar|0+6t:repeat:1/8,6t+6t:repeat:1/8', '', 'normal'],
+  ['right-click a volume block removes only it', '1bar|0+4:repeat:1/8,0+4:mute:duck,0+4:filter:lp',
+    (g) => g.click(20, { lane: 1, button: 'right' }), '1bar|0+4:repeat:1/8,0+4:filter:lp', '', 'mute', 1],
+  ['right-click on empty space paints nothing', '1bar|0+4:repeat:1/8', (g) => g.click(120, { button: 'right' }),
+    '1bar|0+4:repeat:1/8', ''],
+  ['levels at 50 % over two steps make one Level block', '1bar|',
+    (g) => g.stroke([[18, 0.5], [30, 0.5]]), '1bar|1+2:mute:level50', '', 'draw', 1],
+  ['levels 50 %, 50 %, full, 25 % join into one drawn block', '1bar|',
+    (g) => g.stroke([[18, 0.5], [30, 0.5], [42, 1], [54, 0.25]]),
+    '1bar|1+4:drawn:0~96/96~96/96~192/144~192/144~48/192~48#level50', '', 'draw', 1],
+];
+
+describe('grid gestures', () => {
+  it('do what they say, select the result and undo in one step', async () => {
+    const { tab, problems } = await open();
+    for (const [name, start, gesture, text, sel, tool, focus = 0] of cases) {
+      if (tool) await pickTool(tab, tool);
+      await begin(tab, start, focus);
+      const geo = await gridGeometry(tab);
+      await gesture(gestures(tab, geo));
+      assert.deepEqual(await state(tab), { text, sel }, name);
+      if (text !== start) {
+        await tab.keyboard.press('Control+z');
+        assert.equal((await state(tab)).text, start, `${name}: undo`);
+      }
+      if (tool) await pickTool(tab, 'repeat');
+    }
+    assert.deepEqual(problems, []);
+    await tab.close();
+  });
+});
+
+describe('moving and growing a selection', () => {
+  it('moves a run without cutting an unselected block that starts before it', async () => {
+    const { tab } = await open();
+    const start = '1bar|0+3:mute:duck,2+2:repeat:1/8,4+2:mute:silent';
+    await begin(tab, start);
+    await tab.evaluate(() => window.kavelPage.setSelection(24, 72, 3));
+    const g = gestures(tab, await gridGeometry(tab));
+    await g.drag(36, 84);
+    assert.deepEqual(await state(tab), { text: '1bar|0+3:mute:duck,6+2:repeat:1/8,8+2:mute:silent', sel: '72-120/3' });
+    await tab.keyboard.press('Control+z');
+    assert.equal((await state(tab)).text, start);
+
+    // Shift on a block of the selected run moves it by ticks, off the steps;
+    // where it lands it replaces what its lanes held.
+    await tab.evaluate(() => window.kavelPage.setSelection(24, 72, 3));
+    await g.drag(36, 43.2, { keys: ['Shift'] });
+    assert.deepEqual(await state(tab), { text: '1bar|0+31t:mute:duck,31t+2:repeat:1/8,55t+2:mute:silent', sel: '31-79/3' });
+    await tab.close();
+  });
+
+  it('grows with Shift-click, picks one block of a run by a click, and drags a Shift-pressed block alone', async () => {
+    const { tab } = await open();
+    const start = '1bar|0+2:repeat:1/8,4+2:reverse:normal,12+2:scratch:1/8';
+    await begin(tab, start);
+    const g = gestures(tab, await gridGeometry(tab));
+    await g.click(12);
+    assert.equal((await state(tab)).sel, '0-24/1');
+    await g.click(60, { keys: ['Shift'] });
+    assert.equal((await state(tab)).sel, '0-72/1', 'gaps included');
+    await g.click(60);
+    assert.equal((await state(tab)).sel, '48-72/1', 'a click in the run selects that block alone');
+    await g.click(12);
+    await g.drag(156, 108, { keys: ['Shift'] });
+    // Shift on an unselected block grows the selection, unless it drags: then
+    // that block alone moves, on the steps.
+    assert.deepEqual(await state(tab), { text: '1bar|0+2:repeat:1/8,4+2:reverse:normal,8+2:scratch:1/8', sel: '96-120/1' });
+    await tab.close();
+  });
+});
