@@ -45,6 +45,7 @@ const menuRows = (tab, level = 0) => tab.$$eval(`.menu[data-level="${level}"] > 
 const menuItem = (tab, label, level = 0) => tab.locator(`.menu[data-level="${level}"] > .menu-item`, { hasText: label });
 
 async function hover(tab, locator) {
+  await locator.scrollIntoViewIfNeeded();
   const box = await locator.boundingBox();
   await tab.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
 }
