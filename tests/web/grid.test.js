@@ -203,3 +203,155 @@ describe('moving and growing a selection', () => {
     await tab.close();
   });
 });
+
+describe('stamping and level strokes', () => {
+  it('stamps saved blocks at each step clicked, selecting nothing', async () => {
+    const { tab, problems } = await open({
+      setup: (list) => localStorage.setItem('orvokavel.blocks', JSON.stringify(list)),
+      arg: [{ name: 'Two sixteenths', text: '2|0+2:repeat:1/16', category: 'repeat' }],
+    });
+    await pickTool(tab, 'saved');
+    await begin(tab, '1bar|');
+    const g = gestures(tab, await gridGeometry(tab));
+    await g.click(100);
+    assert.deepEqual(await state(tab), { text: '1bar|8+2:repeat:1/16', sel: '' });
+    await g.click(30);
+    assert.deepEqual(await state(tab), { text: '1bar|2+2:repeat:1/16,8+2:repeat:1/16', sel: '' });
+    await tab.keyboard.press('Control+z');
+    assert.equal((await state(tab)).text, '1bar|8+2:repeat:1/16');
+    assert.deepEqual(problems, []);
+    await tab.close();
+  });
+
+  it('keeps the shapes a stroke cuts playing as they did, with Alt or with Ctrl', async () => {
+    const { tab } = await open();
+    await pickTool(tab, 'draw');
+    // A pump cycles every beat: the part after the stroke starts half way
+    // into its cycle, the part before is the shape as it was.
+    const start = '1bar|0+16:mute:pump';
+    const kept = '1bar|0+4:drawn:0~0~18/42~45~-1/99~159~-9/122~187/192~192@48#pump,4+2:mute:level50,'
+      + '6+10:drawn:0~153/3~159~-9/26~187/96~192/96~0~18/138~45~-1/192~153@48#pump';
+    for (const key of ['Alt', 'Control']) {
+      await begin(tab, start, 1);
+      const geo = await gridGeometry(tab);
+      await tab.keyboard.down(key);
+      await gestures(tab, geo).stroke([[54, 0.5], [60, 0.5], [66, 0.5]]);
+      await tab.keyboard.up(key);
+      assert.deepEqual(await state(tab), { text: kept, sel: '' }, key);
+      await tab.keyboard.press('Control+z');
+      assert.equal((await state(tab)).text, start);
+    }
+    // Without a modifier a press on the shape takes the block instead.
+    await begin(tab, start, 1);
+    await gestures(tab, await gridGeometry(tab)).click(60, { lane: 1 });
+    assert.deepEqual(await state(tab), { text: start, sel: '0-192/2' });
+    await tab.close();
+  });
+});
+
+describe('the ends of a drag', () => {
+  const start = '1bar|0+2:repeat:1/8,8+2:reverse:normal';
+  const moved = '1bar|4+2:repeat:1/8,8+2:reverse:normal';
+  // Presses the first block, with the second selected, and drags it a way.
+  async function pressAndDrag(tab) {
+    await begin(tab, start);
+    const g = gestures(tab, await gridGeometry(tab));
+    await g.click(108);
+    const a = g.at(12);
+    const b = g.at(60);
+    await tab.mouse.move(a.x, a.y);
+    await tab.mouse.down();
+    await tab.mouse.move(b.x, b.y, { steps: 5 });
+    return b;
+  }
+
+  it('Escape drops the drag and leaves pattern and selection as they were', async () => {
+    const { tab } = await open();
+    await pressAndDrag(tab);
+    assert.equal(await tab.evaluate(() => window.kavelPage.shownText()), moved, 'the drag shows its preview');
+    await tab.keyboard.press('Control+z');
+    await tab.keyboard.press('Escape');
+    await tab.mouse.up();
+    assert.deepEqual(await state(tab), { text: start, sel: '96-120/1' });
+    assert.equal(await tab.evaluate(() => window.kavelPage.shownText()), start);
+    await tab.close();
+  });
+
+  it('a pointer cancel drops it; a lost release, a move with no button or a lost window keep it', async () => {
+    const { tab } = await open();
+    const cdp = await tab.context().newCDPSession(tab);
+    const ends = [
+      ['pointer cancel', start, () => tab.evaluate(() => document.getElementById('grid')
+        .dispatchEvent(new PointerEvent('pointercancel', { pointerId: 1, bubbles: true })))],
+      ['capture lost', moved, () => tab.evaluate(() => document.getElementById('grid').releasePointerCapture(1))],
+      ['window blur', moved, () => tab.evaluate(() => window.dispatchEvent(new Event('blur')))],
+      ['a move with no button down', moved, (b) => cdp.send('Input.dispatchMouseEvent',
+        { type: 'mouseMoved', x: b.x + 40, y: b.y, button: 'none', buttons: 0 })],
+    ];
+    for (const [name, text, end] of ends) {
+      const b = await pressAndDrag(tab);
+      await end(b);
+      // Capture loss is reported on the next frame.
+      await tab.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+      assert.equal((await state(tab)).text, text, name);
+      await tab.mouse.up();
+      assert.equal((await state(tab)).text, text, `${name}: the release after it does nothing more`);
+    }
+    await tab.close();
+  });
+});
+
+describe('keys on the selection', () => {
+  it('duplicate, delete, copy, cut, paste and select all', async () => {
+    const { tab } = await open();
+    const g = async () => gestures(tab, await gridGeometry(tab));
+    await begin(tab, '1bar|0+4:repeat:1/8');
+    await (await g()).click(24);
+    const filled = '1bar|0+4:repeat:1/8,4+4:repeat:1/8,8+4:repeat:1/8,12+4:repeat:1/8';
+    for (let i = 0; i < 4; i++) await tab.keyboard.press('Control+d');
+    assert.deepEqual(await state(tab), { text: filled, sel: '144-192/1' }, 'a fourth duplicate does nothing');
+    await tab.keyboard.press('Control+z');
+    assert.equal((await state(tab)).text, '1bar|0+4:repeat:1/8,4+4:repeat:1/8,8+4:repeat:1/8');
+
+    // Delete takes each selected block from its own lane only.
+    await begin(tab, '1bar|0+8:mute:duck,2+2:repeat:1/8,4+2:repeat:1/4');
+    await tab.evaluate(() => window.kavelPage.setSelection(24, 72, 1));
+    await tab.keyboard.press('Delete');
+    assert.deepEqual(await state(tab), { text: '1bar|0+8:mute:duck', sel: '' });
+
+    // Copy, then paste over the last step: it ends at the pattern's end.
+    await begin(tab, '1bar|0+2:repeat:1/8');
+    const keys = await g();
+    await keys.click(12);
+    await tab.keyboard.press('Control+c');
+    const last = keys.at(186);
+    await tab.mouse.move(last.x, last.y);
+    await tab.keyboard.press('Control+v');
+    assert.deepEqual(await state(tab), { text: '1bar|0+2:repeat:1/8,14+2:repeat:1/8', sel: '168-192/1' });
+    await tab.keyboard.press('Control+z');
+    await keys.click(12);
+    await tab.keyboard.press('Control+x');
+    assert.deepEqual(await state(tab), { text: '1bar|', sel: '' });
+    await tab.mouse.move(keys.at(100).x, keys.at(100).y - 200);
+    await tab.keyboard.press('Control+v');
+    assert.deepEqual(await state(tab), { text: '1bar|0+2:repeat:1/8', sel: '0-24/1' }, 'away from the lanes: at 0');
+
+    await begin(tab, '1bar|0+2:repeat:1/8,4+8:mute:duck,14+2:filter:lp');
+    await tab.keyboard.press('Control+a');
+    assert.equal((await state(tab)).sel, '0-192/7');
+    await tab.close();
+  });
+
+  it('after undo, a selection of blocks no longer there selects nothing, and Delete removes nothing', async () => {
+    const { tab } = await open();
+    const start = '1bar|0+2:repeat:1/8';
+    await begin(tab, start);
+    await gestures(tab, await gridGeometry(tab)).drag(12, 108);
+    assert.deepEqual(await state(tab), { text: '1bar|8+2:repeat:1/8', sel: '96-120/1' });
+    await tab.keyboard.press('Control+z');
+    assert.deepEqual(await state(tab), { text: start, sel: '' });
+    await tab.keyboard.press('Delete');
+    assert.equal((await state(tab)).text, start);
+    await tab.close();
+  });
+});
