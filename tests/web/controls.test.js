@@ -167,7 +167,7 @@ describe('knobs', () => {
       const fill = knob.querySelector('.knob-fill');
       return [knob.querySelector('.knob-caption').textContent, knob.querySelector('.knob-number').textContent,
         knob.querySelector('.knob-unit').textContent,
-        Math.round((100 * fill.offsetWidth) / fill.parentElement.offsetWidth)];
+        Math.round((100 * fill.getBoundingClientRect().width) / fill.parentElement.getBoundingClientRect().width)];
     }, id);
     assert.deepEqual(await read('mix'), ['Mix', '25', '%', 25]);
     assert.deepEqual(await read('smooth'), ['Smooth', '4.0', 'ms', 50]);
