@@ -355,3 +355,75 @@ describe('keys on the selection', () => {
     await tab.close();
   });
 });
+
+describe('touch', () => {
+  it('a long press on a block grows the selection; a short one selects it', async () => {
+    const { tab } = await open();
+    const cdp = await tab.context().newCDPSession(tab);
+    await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 1 });
+    const touch = async (p, ms) => {
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: p.x, y: p.y }] });
+      await tab.waitForTimeout(ms);
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    };
+    const start = '1bar|0+2:repeat:1/8,8+2:reverse:normal';
+    await begin(tab, start);
+    const g = gestures(tab, await gridGeometry(tab));
+    await touch(g.at(12), 50);
+    assert.equal((await state(tab)).sel, '0-24/1');
+    await touch(g.at(108), 600);
+    assert.deepEqual(await state(tab), { text: start, sel: '0-120/1' });
+    await tab.close();
+  });
+});
+
+describe('lanes and ruler', () => {
+  it('labels the beat groups for every length', async () => {
+    const { rulerLabels } = await import('../../web/src/gridGeometry.js');
+    const cases = [
+      [2, ['1', '1+', '2', '2+']], // half
+      [4, ['1', '2', '3', '4']], // 1bar
+      [8, ['1.1', '1.3', '2.1', '2.3']], // 2bars
+      [16, ['BAR 1', 'BAR 2', 'BAR 3', 'BAR 4']], // 4bars
+      [6.5, ['1.1', '1.2+', '1.4', '2.1+']], // free, 26 quarter beats
+      [3, ['1', '1+', '2+', '3']],
+      [20, ['BAR 1', '2.2', '3.3', '4.4']],
+    ];
+    for (const [beats, labels] of cases) assert.deepEqual(rulerLabels(beats), labels, `${beats} beats`);
+  });
+
+  it('opens a shrunk lane on a double press only, and draws sharp at page sizes 1.25 and 1.5', async () => {
+    const { tab } = await open();
+    await begin(tab, '1bar|0+4:mute:duck');
+    let g = gestures(tab, await gridGeometry(tab));
+    await g.click(20, { lane: 1 });
+    await tab.waitForTimeout(500);
+    await g.click(20, { lane: 1 });
+    assert.deepEqual([await tab.evaluate(() => window.kavelPage.focusLane), (await state(tab)).sel], [0, ''],
+      'two presses far apart do nothing');
+    await g.click(20, { lane: 1 });
+    await g.click(20, { lane: 1 });
+    assert.equal(await tab.evaluate(() => window.kavelPage.focusLane), 1);
+    await tab.waitForTimeout(260);
+    g = gestures(tab, await gridGeometry(tab));
+    await g.click(20, { lane: 1 });
+    assert.equal((await state(tab)).sel, '0-48/2', 'the opened lane takes presses');
+    await tab.close();
+
+    for (const size of [1.25, 1.5]) {
+      const sized = await chrome.browser.newPage();
+      await sized.setViewportSize({ width: Math.round(1040 * size), height: Math.round(660 * size) });
+      await sized.addInitScript((s) => localStorage.setItem('orvokavel.size', String(s)), size);
+      await sized.goto(`${server.base}/`);
+      await sized.waitForSelector('body[data-started]');
+      await sized.evaluate((s) => { window.kavelPage.size = s; window.kavelPage.refit(); window.kavelPage.render(); }, size);
+      const canvas = await sized.evaluate(() => {
+        const grid = document.getElementById('grid');
+        return { w: grid.width, h: grid.height, cw: grid.clientWidth, ch: grid.clientHeight, scale: window.kavelPage.scale };
+      });
+      assert.equal(canvas.scale, size);
+      assert.deepEqual([canvas.w, canvas.h], [Math.round(canvas.cw * size), Math.round(canvas.ch * size)], `size ${size}`);
+      await sized.close();
+    }
+  });
+});
