@@ -1254,10 +1254,10 @@
       return found && canonical(found.text) !== text ? `That replaces the saved ${noun} \u201C${found.name}\u201D, which holds another ${noun}.` : "";
     };
   }
-  function patternCategoryChoice(page, text, savedName) {
+  function patternCategoryChoice(page, text, savedName, onShow = true) {
     const all = page.browser.patternCategories();
     const saved = savedName && page.library.categoryOf(savedName, text);
-    const offered = saved || (all.includes(page.category) ? page.category : MY_PATTERNS);
+    const offered = saved || (onShow && all.includes(page.category) ? page.category : MY_PATTERNS);
     const factory = page.catalogue.categories;
     const list = [.../* @__PURE__ */ new Set([offered, ...all])];
     let newAt = 0;
@@ -1266,7 +1266,7 @@
     });
     return { list, picked: offered, newAt };
   }
-  function savePatternPrompt(page, text, title, note) {
+  function savePatternPrompt(page, text, title, note, onShow = true) {
     const { library } = page;
     const savedName = library.findPatternName(text);
     page.prompt.prompt(
@@ -1282,7 +1282,7 @@
         return outcome;
       },
       "Save",
-      patternCategoryChoice(page, text, savedName),
+      patternCategoryChoice(page, text, savedName, onShow),
       { replaces: replacing(() => library.patterns(), text, "pattern") }
     );
   }
@@ -1319,7 +1319,7 @@
   var NOTE = "It shows in that category in the presets, in every project, ready to load into any layer. Saving over a name replaces it.";
   function saveLayerPreset(page, index) {
     const text = canonical(layerText(page.slotText(), index));
-    savePatternPrompt(page, text, `Save layer ${index + 1}`, NOTE);
+    savePatternPrompt(page, text, `Save layer ${index + 1}`, NOTE, false);
   }
 
   // web/src/layerMenu.js
@@ -5080,15 +5080,25 @@ ${box.clientWidth}`;
       list.append(add);
       add.disabled = all.length >= MAX_CHAIN;
     }
+    function placeIn(element2) {
+      let x = 0;
+      let y = 0;
+      for (let at = element2; at && at !== stage; at = at.offsetParent) {
+        x += at.offsetLeft;
+        y += at.offsetTop;
+      }
+      return { x, y };
+    }
     function place() {
-      const scale = page.scale || 1;
-      const stageBox = stage.getBoundingClientRect();
-      const buttonRight = (button.getBoundingClientRect().right - stageBox.left) / scale;
-      const headerBottom = (header.getBoundingClientRect().bottom - stageBox.top) / scale;
+      const buttonRight = placeIn(button).x + button.offsetWidth;
+      const headerBottom = placeIn(header).y + header.offsetHeight;
       const room = stage.offsetWidth - 2 * INSIDE_PX;
       bar.style.maxWidth = `${room}px`;
+      bar.style.width = "";
+      bar.style.left = "0px";
       const width = bar.offsetWidth;
       const left = Math.max(INSIDE_PX, Math.min(buttonRight - width, stage.offsetWidth - INSIDE_PX - width));
+      bar.style.width = `${width}px`;
       bar.style.left = `${left}px`;
       bar.style.top = `${headerBottom + BELOW_HEADER_PX}px`;
     }

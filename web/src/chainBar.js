@@ -111,15 +111,28 @@ export function buildChainBar(page) {
   }
 
   // Under the header, right-aligned with the Chain button, inside the editor.
+  // Layout places, so that a button sunk by its press does not move the bar.
+  function placeIn(element) {
+    let x = 0;
+    let y = 0;
+    for (let at = element; at && at !== stage; at = at.offsetParent) {
+      x += at.offsetLeft;
+      y += at.offsetTop;
+    }
+    return { x, y };
+  }
+
   function place() {
-    const scale = page.scale || 1;
-    const stageBox = stage.getBoundingClientRect();
-    const buttonRight = (button.getBoundingClientRect().right - stageBox.left) / scale;
-    const headerBottom = (header.getBoundingClientRect().bottom - stageBox.top) / scale;
+    const buttonRight = placeIn(button).x + button.offsetWidth;
+    const headerBottom = placeIn(header).y + header.offsetHeight;
     const room = stage.offsetWidth - 2 * INSIDE_PX;
     bar.style.maxWidth = `${room}px`;
+    // Its own width, measured where nothing squeezes it, is kept wherever it goes.
+    bar.style.width = '';
+    bar.style.left = '0px';
     const width = bar.offsetWidth;
     const left = Math.max(INSIDE_PX, Math.min(buttonRight - width, stage.offsetWidth - INSIDE_PX - width));
+    bar.style.width = `${width}px`;
     bar.style.left = `${left}px`;
     bar.style.top = `${headerBottom + BELOW_HEADER_PX}px`;
   }
