@@ -1,6 +1,6 @@
 // Built from web/src by scripts/bundle-page; edit the sources, not this file.
 (() => {
-  // web/src/httpBackend.js
+  // ../../tmp/idx/web/src/httpBackend.js
   function installHttpBackend(win) {
     if (win.__JUCE__ || !new URLSearchParams(win.location.search).has("bridge")) return;
     const base = new URL(".", win.location.href);
@@ -49,7 +49,7 @@
   }
   installHttpBackend(window);
 
-  // web/src/constants.js
+  // ../../tmp/idx/web/src/constants.js
   var MAX_LAYERS = 4;
   var MAX_NAME = 40;
   var MY_PATTERNS = "My patterns";
@@ -107,7 +107,7 @@
   var TEXT = "Sora, system-ui, sans-serif";
   var FONT_WAIT_MS = 2500;
 
-  // web/src/bridge.js
+  // ../../tmp/idx/web/src/bridge.js
   var TAG = "json:";
   function pack(value) {
     const json = JSON.stringify(value === void 0 ? null : value);
@@ -152,7 +152,7 @@
     };
   }
 
-  // web/src/model.js
+  // ../../tmp/idx/web/src/model.js
   var CACHE_LIMIT = 600;
   var model = null;
   var catalogue = null;
@@ -180,7 +180,7 @@
     return parse(text).text;
   }
 
-  // web/src/library.js
+  // ../../tmp/idx/web/src/library.js
   var KINDS = ["patterns", "blocks", "blockcats", "gates", "curves", "rhythms"];
   var STORAGE_PREFIX = "orvokavel.";
   var collator = new Intl.Collator("en", { numeric: true, sensitivity: "base" });
@@ -307,7 +307,7 @@
     return library;
   }
 
-  // web/src/backends.js
+  // ../../tmp/idx/web/src/backends.js
   var UNDO_LIMIT = 200;
   function canonicalSlots(slots, canonical2) {
     return Array.isArray(slots) ? slots.map((t) => canonical2(t)) : slots;
@@ -487,7 +487,7 @@
     };
   }
 
-  // web/src/layers.js
+  // ../../tmp/idx/web/src/layers.js
   function splitLayers(slotText) {
     return String(slotText).split(";");
   }
@@ -542,7 +542,7 @@
     return { text: parts.join(";"), shown: index + 1, origins };
   }
 
-  // web/src/browse.js
+  // ../../tmp/idx/web/src/browse.js
   function createBrowser({ catalogue: catalogue2, library, canonical: canonical2, parse: parse3 }) {
     const factoryCategories = catalogue2.categories;
     function patternCategories() {
@@ -590,7 +590,7 @@
     return { patternCategories, categoryItems, menuOrder, stepIndex, categoryFor, patternName, slotName };
   }
 
-  // web/src/page.js
+  // ../../tmp/idx/web/src/page.js
   function createPage({ catalogue: catalogue2, backend, library, browser, inPlugin, bridge }) {
     const page = {
       catalogue: catalogue2,
@@ -695,7 +695,7 @@
     return page;
   }
 
-  // web/src/colours.js
+  // ../../tmp/idx/web/src/colours.js
   function createBlockColour(catalogue2) {
     const modes = Object.fromEntries(catalogue2.modes.map((m) => [m.id, m]));
     return function blockColour(block) {
@@ -710,7 +710,7 @@
     };
   }
 
-  // web/src/minimap.js
+  // ../../tmp/idx/web/src/minimap.js
   var TICKS = 192;
   function drawMiniMap(context, blocks, w, h, blockColour) {
     context.fillStyle = PAL.lane;
@@ -749,7 +749,7 @@
     };
   }
 
-  // web/src/motion.js
+  // ../../tmp/idx/web/src/motion.js
   var LETTER_GAP_MS = 34;
   var LETTER_MS = 300;
   var SETTLE_MS = 310;
@@ -815,7 +815,7 @@
     });
   }
 
-  // web/src/raised.js
+  // ../../tmp/idx/web/src/raised.js
   var BOXES = "button:not(.flat), .slot-number";
   function parseColour(text) {
     const parts = String(text).match(/[\d.]+/g);
@@ -948,7 +948,7 @@
     follow();
   }
 
-  // web/src/picks.js
+  // ../../tmp/idx/web/src/picks.js
   var PICK_MS = 220;
   function sideFrames(offsets, from, to, rising) {
     const count = offsets.length;
@@ -1009,7 +1009,7 @@
     };
   }
 
-  // web/src/platform.js
+  // ../../tmp/idx/web/src/platform.js
   function installPluginGuards() {
     window.addEventListener("contextmenu", (event) => event.preventDefault());
     window.addEventListener(
@@ -1084,7 +1084,7 @@
     }
   }
 
-  // web/src/header.js
+  // ../../tmp/idx/web/src/header.js
   var PREVIEW_TIP = "Preview: while the host is stopped, play a drum loop through the pattern. The host playing turns it off";
   function buildHeader(page, blockColour) {
     const { backend } = page;
@@ -1147,7 +1147,7 @@
     });
   }
 
-  // web/src/gates.js
+  // ../../tmp/idx/web/src/gates.js
   var GATES = "Gates";
   var PUMPS = "Pumps & fades";
   var NO_GATE = { name: "No gate", text: "1bar|", category: GATES, none: true };
@@ -1238,7 +1238,7 @@
     fillGap(covered, TICKS2);
   }
 
-  // web/src/saving.js
+  // ../../tmp/idx/web/src/saving.js
   var PATTERN_NOTE = "It shows in that category in the presets, in every project. Saving over a name replaces it.";
   var GATE_NOTE = "It shows under My gates, in every project, and drops onto any pattern's volume lane. Saving over a name replaces it.";
   var sameName = (a, b) => a.trim().toLowerCase() === b.trim().toLowerCase();
@@ -1315,14 +1315,14 @@
     );
   }
 
-  // web/src/layerPreset.js
+  // ../../tmp/idx/web/src/layerPreset.js
   var NOTE = "It shows in that category in the presets, in every project, ready to load into any layer. Saving over a name replaces it.";
   function saveLayerPreset(page, index) {
     const text = canonical(layerText(page.slotText(), index));
     savePatternPrompt(page, text, `Save layer ${index + 1}`, NOTE, false);
   }
 
-  // web/src/layerMenu.js
+  // ../../tmp/idx/web/src/layerMenu.js
   function layerMenuItems(page, index, change) {
     const count = layerCount(page.slotText());
     const move = (to) => () => change(moveLayer(page.slotText(), index, to, page.shownLayer()));
@@ -1340,7 +1340,7 @@
     ];
   }
 
-  // web/src/playhead.js
+  // ../../tmp/idx/web/src/playhead.js
   var CATCH_UP_LIMIT_MS = 250;
   function createHead() {
     return { running: false, pos: 0, bpm: 120, at: 0, layers: null, cycles: null };
@@ -1370,7 +1370,7 @@
     return levels;
   }
 
-  // web/src/tabMotion.js
+  // ../../tmp/idx/web/src/tabMotion.js
   var SLIDE_MS = 260;
   var GROW_MS = 200;
   var GROW_DELAY_MS = 70;
@@ -1442,7 +1442,7 @@
     }
   }
 
-  // web/src/tabDrag.js
+  // ../../tmp/idx/web/src/tabDrag.js
   var THRESHOLD_PX = 5;
   var GAP_PX = 2;
   function installTabDrag(row, { selector, tabs, scale, drop }) {
@@ -1526,7 +1526,7 @@
     }, true);
   }
 
-  // web/src/layerTabs.js
+  // ../../tmp/idx/web/src/layerTabs.js
   var LAYER_HINT = "Drag to move it, right-click for more; [ and ] go between layers";
   var ADD_TIP = "Add a layer: another pattern playing at the same time, on this one's output";
   function describeBlocks(blocks, modes) {
@@ -1670,7 +1670,7 @@
     return { render, drawHeads };
   }
 
-  // web/src/patternName.js
+  // ../../tmp/idx/web/src/patternName.js
   var SIZES = [30, 28, 26, 24, 22, 20];
   function createNameFitter(box, text) {
     let fitted = "";
@@ -1687,7 +1687,7 @@ ${box.clientWidth}`;
     };
   }
 
-  // web/src/patternRow.js
+  // ../../tmp/idx/web/src/patternRow.js
   function buildPatternRow(page, blockColour) {
     const caption = document.getElementById("patternCaption");
     const showName = createNameFitter(
@@ -1706,7 +1706,7 @@ ${box.clientWidth}`;
     return layerTabs.drawHeads;
   }
 
-  // web/src/popupPlace.js
+  // ../../tmp/idx/web/src/popupPlace.js
   var INSIDE = 8;
   function toStage(stage, rect) {
     const frame = stage.getBoundingClientRect();
@@ -1729,7 +1729,7 @@ ${box.clientWidth}`;
     element2.style.visibility = "";
   }
 
-  // web/src/picker.js
+  // ../../tmp/idx/web/src/picker.js
   var ANCHORED_WIDTH = 540;
   var FREE_WIDTH = 620;
   var ANCHORED_MOST = 460;
@@ -1996,7 +1996,7 @@ ${box.clientWidth}`;
     return { element: panel, close, rebuild, active: () => active ? active.tile : null };
   }
 
-  // web/src/loader.js
+  // ../../tmp/idx/web/src/loader.js
   var TILE_W = 52;
   var TILE_H = 16;
   function canvasIcon(draw) {
@@ -2089,7 +2089,7 @@ ${box.clientWidth}`;
     return { showLoader, isOpen: () => !!open };
   }
 
-  // web/src/nudge.js
+  // ../../tmp/idx/web/src/nudge.js
   var ALL_LANES = 7;
   function lengthOf(text) {
     return String(text).split("|")[0];
@@ -2115,7 +2115,7 @@ ${box.clientWidth}`;
     };
   }
 
-  // web/src/patternMenu.js
+  // ../../tmp/idx/web/src/patternMenu.js
   var CLIPBOARD_PREFIX = "orvoKavel pattern: ";
   var isMac = () => /Mac|iPhone|iPad/.test(navigator.platform || "");
   function copyPattern(page) {
@@ -2189,7 +2189,7 @@ ${box.clientWidth}`;
     page.showMenu(patternMenuItems(page), anchor);
   }
 
-  // web/src/patternActions.js
+  // ../../tmp/idx/web/src/patternActions.js
   function installPatternActions(page, blockColour) {
     const loader = createLoader(page, blockColour);
     const nudge = createNudger(page.constants.TICKS);
@@ -2213,7 +2213,7 @@ ${box.clientWidth}`;
     document.getElementById("patternName").addEventListener("click", page.showPatternMenu);
   }
 
-  // web/src/tools.js
+  // ../../tmp/idx/web/src/tools.js
   var TIME_TILES = ["repeat", "half", "reverse", "scratch", "stop", "custom"];
   function createToolState(catalogue2) {
     const variants = Object.fromEntries(catalogue2.modes.map((m) => [m.id, m.defaultVariant]));
@@ -2349,7 +2349,7 @@ ${box.clientWidth}`;
     });
   }
 
-  // web/src/gridGeometry.js
+  // ../../tmp/idx/web/src/gridGeometry.js
   var RULER = 30;
   var LANE_GAP = 10;
   var BOTTOM = 8;
@@ -2440,7 +2440,7 @@ ${box.clientWidth}`;
     return 1 - (1 - t) ** 3;
   }
 
-  // web/src/blockInfo.js
+  // ../../tmp/idx/web/src/blockInfo.js
   var REFRESH_LABELS = { 16: "1 bar", 8: "1/2", 4: "1/4", 2: "1/8" };
   var LEVELS = ["silent", "duck", "level50", "level75"];
   var LEVEL_GAINS = [0, 0.25, 0.5, 0.75];
@@ -2563,7 +2563,7 @@ ${box.clientWidth}`;
     return `${shown} of ${n}`;
   }
 
-  // web/src/blockDraw.js
+  // ../../tmp/idx/web/src/blockDraw.js
   var alpha = (hex, a) => {
     const n = parseInt(hex.slice(1), 16);
     return `rgba(${n >> 16 & 255}, ${n >> 8 & 255}, ${n & 255}, ${a})`;
@@ -2793,7 +2793,7 @@ ${box.clientWidth}`;
     return lower.slice(0, -1).concat(upper.slice(0, -1));
   }
 
-  // web/src/timeStrip.js
+  // ../../tmp/idx/web/src/timeStrip.js
   function timeScale(deepest) {
     let scale = 0.25;
     while (scale < deepest) scale *= 2;
@@ -2862,7 +2862,7 @@ ${box.clientWidth}`;
     return scale;
   }
 
-  // web/src/blockEdits.js
+  // ../../tmp/idx/web/src/blockEdits.js
   var laneBit = (lane) => 1 << lane;
   var blockEnd = (block) => block.start + block.length;
   function moveBlock(text, block, at, copy) {
@@ -2906,7 +2906,7 @@ ${box.clientWidth}`;
     return blocks.findIndex((b) => b.lane === lane && b.start === start3);
   }
 
-  // web/src/selection.js
+  // ../../tmp/idx/web/src/selection.js
   var NO_SELECTION = Object.freeze({ start: -1, end: -1, lanes: 0 });
   var same = (a, b) => a.start === b.start && a.length === b.length && a.lane === b.lane && a.mode === b.mode && a.variant === b.variant && a.curve === b.curve;
   function inSelection(sel, block) {
@@ -2989,7 +2989,7 @@ ${box.clientWidth}`;
     return api;
   }
 
-  // web/src/levelStroke.js
+  // ../../tmp/idx/web/src/levelStroke.js
   var VOLUME2 = 1;
   var BIT = laneBit(VOLUME2);
   var UNIT = 192;
@@ -3193,7 +3193,7 @@ ${box.clientWidth}`;
     return result;
   }
 
-  // web/src/gridGestures.js
+  // ../../tmp/idx/web/src/gridGestures.js
   var START_PX = 3;
   var CLICK_PX = 6;
   var ARMED_PX = 4;
@@ -3587,7 +3587,7 @@ ${box.clientWidth}`;
     };
   }
 
-  // web/src/selectionKeys.js
+  // ../../tmp/idx/web/src/selectionKeys.js
   function installSelectionKeys(page, selection) {
     const model2 = raw();
     let clipboard = "";
@@ -3642,7 +3642,7 @@ ${box.clientWidth}`;
     page.blockClipboard = () => clipboard;
   }
 
-  // web/src/grid.js
+  // ../../tmp/idx/web/src/grid.js
   var LANE_NAMES = ["PATTERN", "VOLUME", "FILTER"];
   var FOCUS_MS = 200;
   var LEVEL_RULES = [[0.25, "25%"], [0.5, "50%"], [0.75, "75%"], [1, "FULL"]];
@@ -3984,7 +3984,7 @@ ${box.clientWidth}`;
     return { drawGrid, drawTime };
   }
 
-  // web/src/keyboard.js
+  // ../../tmp/idx/web/src/keyboard.js
   function inTextField(target) {
     return target && (target.isContentEditable || /^(INPUT|TEXTAREA|SELECT)$/.test(target.tagName));
   }
@@ -4073,7 +4073,7 @@ ${box.clientWidth}`;
     });
   }
 
-  // web/src/menu.js
+  // ../../tmp/idx/web/src/menu.js
   var MIN_WIDTH = 210;
   var GAP2 = 4;
   var SUBMENU_RISE = 6;
@@ -4204,7 +4204,7 @@ ${box.clientWidth}`;
     };
   }
 
-  // web/src/prompt.js
+  // ../../tmp/idx/web/src/prompt.js
   var NOT_SAVED = "That did not save: the library could not be written. Nothing was changed.";
   function createPrompt(sheet) {
     const title = sheet.querySelector("#promptTitle");
@@ -4369,7 +4369,7 @@ ${box.clientWidth}`;
     return { prompt, close, isOpen: () => !sheet.hidden };
   }
 
-  // web/src/fit.js
+  // ../../tmp/idx/web/src/fit.js
   function fitLayout(size, windowWidth, windowHeight) {
     const scale = Math.min(size, windowWidth / EDITOR_WIDTH, windowHeight / EDITOR_HEIGHT);
     const width = windowWidth / scale;
@@ -4385,7 +4385,7 @@ ${box.clientWidth}`;
     return fit;
   }
 
-  // web/src/params.json
+  // ../../tmp/idx/web/src/params.json
   var params_default = [
     { key: "mix", id: "mix", kind: "float", min: 0, max: 100, centre: null, step: 0.1, default: 100, label: "Mix" },
     { key: "smooth", id: "smooth", kind: "float", min: 0.5, max: 20, centre: 4, step: 0.1, default: 4, label: "Smooth" },
@@ -4402,7 +4402,7 @@ ${box.clientWidth}`;
     { key: "refreshAll", id: "repeatRefresh", kind: "choice", choices: ["As Drawn", "Off", "1 Bar", "1/2", "1/4", "1/8"], default: 0, label: "Refresh" }
   ];
 
-  // web/src/params.js
+  // ../../tmp/idx/web/src/params.js
   function paramTable(hello) {
     const list = hello && Array.isArray(hello.params) && hello.params.length ? hello.params : params_default;
     return Object.fromEntries(list.filter((p) => p && typeof p.key === "string").map((p) => [p.key, p]));
@@ -4411,7 +4411,7 @@ ${box.clientWidth}`;
     return Object.fromEntries(Object.values(table).map((p) => [p.key, p.kind === "bool" ? !!p.default : p.default]));
   }
 
-  // web/src/wheel.js
+  // ../../tmp/idx/web/src/wheel.js
   var BIG_DELTA_PX = 50;
   var STEP_PX = 24;
   var PAUSE_MS = 400;
@@ -4438,7 +4438,7 @@ ${box.clientWidth}`;
     };
   }
 
-  // web/src/knob.js
+  // ../../tmp/idx/web/src/knob.js
   var DRAG_START_PX = 3;
   var DRAG_SPAN_PX = 180;
   var STEP2 = 0.02;
@@ -4587,7 +4587,7 @@ ${box.clientWidth}`;
     return { render, element: element2 };
   }
 
-  // web/src/choicePicker.js
+  // ../../tmp/idx/web/src/choicePicker.js
   var MENU_WIDTH = 140;
   function makeChoicePicker(element2, { page, key, labels, caption, title }) {
     const steps = wheelStepper();
@@ -4644,7 +4644,7 @@ ${box.clientWidth}`;
     };
   }
 
-  // web/src/knobs.js
+  // ../../tmp/idx/web/src/knobs.js
   var BAND_CAPTIONS = ["Band", "Highs", "Lows"];
   var BAND_TIP = "Band: play the effect on the whole sound, or only above or below a split, so the kick and sub stay put. Click to choose, drag or scroll to move the split";
   var RESAMPLE_TIP = "Resample: how slowed sound is read. Clean, Vintage (steppy, like an old sampler) or Warm (darker the slower it plays). Click to choose, or scroll";
@@ -4711,7 +4711,7 @@ ${box.clientWidth}`;
     page.renderers.push(() => knobs.forEach((knob) => knob.render()));
   }
 
-  // web/src/lengthBox.js
+  // ../../tmp/idx/web/src/lengthBox.js
   var BOX_TIP = "Type the length: from 1 beat to 8 bars. Up and down step through 1/2, 1, 2 and 4 bars.";
   var UNIT_TIP = "Bars or beats: the number stays, so 3 bars becomes 3 beats";
   var TYPABLE = /^[0-9./]$/;
@@ -4816,7 +4816,7 @@ ${box.clientWidth}`;
     });
   }
 
-  // web/src/dice.js
+  // ../../tmp/idx/web/src/dice.js
   var SVG = "http://www.w3.org/2000/svg";
   var TURN_MS = 200;
   var LOW = 3.6;
@@ -4936,7 +4936,7 @@ ${box.clientWidth}`;
     document.getElementById("vary").addEventListener("click", () => page.rollPattern("vary"));
   }
 
-  // web/src/chain.js
+  // ../../tmp/idx/web/src/chain.js
   var MAX_CHAIN = 16;
   var CHAIN_BARS = [1, 2, 3, 4, 6, 8, 12, 16];
   var SLOTS = 12;
@@ -4967,7 +4967,7 @@ ${box.clientWidth}`;
     return `Step ${index + 1}: ${what}, ${barsText(step.bars)}`;
   }
 
-  // web/src/chainBar.js
+  // ../../tmp/idx/web/src/chainBar.js
   var PLAY_TIP = "While on, the chain picks the pattern from the host's bar position. Automate Chain to switch it on and off.";
   var BELOW_HEADER_PX = 6;
   var INSIDE_PX = 8;
@@ -5149,7 +5149,7 @@ ${box.clientWidth}`;
     page.renderers.push(render);
   }
 
-  // web/src/settings.js
+  // ../../tmp/idx/web/src/settings.js
   var SIZES2 = [0.75, 1, 1.25, 1.5];
   var RISE_MS = 260;
   var SINK_MS = 170;
@@ -5361,7 +5361,7 @@ ${box.clientWidth}`;
     page.renderers.push(renderSheet);
   }
 
-  // web/src/tips.js
+  // ../../tmp/idx/web/src/tips.js
   var TIPS2 = [
     "Send MIDI notes to the track to switch patterns: C picks pattern 1, C# pattern 2, up to B for 12, in any octave.",
     "In a DAW that doesn't send MIDI to effects, automate the Pattern parameter to switch patterns instead.",
@@ -5379,7 +5379,7 @@ ${box.clientWidth}`;
     "Mix sets how much of the effect you hear over the dry sound."
   ];
 
-  // web/src/notice.js
+  // ../../tmp/idx/web/src/notice.js
   function today(date = /* @__PURE__ */ new Date()) {
     return `${date.getFullYear()}-${date.getMonth() + 1}-${date.getDate()}`;
   }
@@ -5444,7 +5444,7 @@ ${box.clientWidth}`;
     page.renderers.push(renderNotice);
   }
 
-  // web/src/main.js
+  // ../../tmp/idx/web/src/main.js
   function waitForFonts() {
     const faces = ["900 16px 'Unbounded'", "500 16px 'Sora'", "700 16px 'Sora'"];
     const loads = Promise.all(faces.map((face) => document.fonts.load(face))).catch(() => {

@@ -9,5 +9,5 @@ const NOTE = 'It shows in that category in the presets, in every project, ready 
 
 export function saveLayerPreset(page, index) {
   const text = canonical(layerText(page.slotText(), index));
-  savePatternPrompt(page, text, `Save layer ${index + 1}`, NOTE);
+  savePatternPrompt(page, text, `Save layer ${index + 1}`, NOTE, false);
 }

@@ -33,10 +33,11 @@ export function replacing(entries, text, noun) {
 
 // The categories to choose from for a pattern `text`, the one it is saved in
 // (else the one on show, else "My patterns") offered first and picked.
-export function patternCategoryChoice(page, text, savedName) {
+// A layer saved as a preset does not look at the category on show (onShow).
+export function patternCategoryChoice(page, text, savedName, onShow = true) {
   const all = page.browser.patternCategories();
   const saved = savedName && page.library.categoryOf(savedName, text);
-  const offered = saved || (all.includes(page.category) ? page.category : MY_PATTERNS);
+  const offered = saved || (onShow && all.includes(page.category) ? page.category : MY_PATTERNS);
   const factory = page.catalogue.categories;
   const list = [...new Set([offered, ...all])];
   // New categories go among the user's own: after the last of them.
@@ -46,7 +47,7 @@ export function patternCategoryChoice(page, text, savedName) {
 }
 
 // Saves `text` as a pattern through the prompt, then shows its category.
-export function savePatternPrompt(page, text, title, note) {
+export function savePatternPrompt(page, text, title, note, onShow = true) {
   const { library } = page;
   const savedName = library.findPatternName(text);
   page.prompt.prompt(
@@ -62,7 +63,7 @@ export function savePatternPrompt(page, text, title, note) {
       return outcome;
     },
     'Save',
-    patternCategoryChoice(page, text, savedName),
+    patternCategoryChoice(page, text, savedName, onShow),
     { replaces: replacing(() => library.patterns(), text, 'pattern') },
   );
 }
