@@ -110,6 +110,37 @@ describe('menus', () => {
   });
 });
 
+describe('keys', () => {
+  it('Escape closes a menu before the chain bar, and "{" "}" move layers with or without Shift', async () => {
+    const { tab, problems } = await open();
+    await tab.locator('#chainButton').click();
+    await tab.locator('.chain-step').first().click();
+    assert.equal(await menus(tab), 1);
+    await tab.keyboard.press('Escape');
+    assert.equal(await menus(tab), 0, 'the menu goes first');
+    assert.equal(await tab.locator('#chainBar').isVisible(), true, 'the chain bar stays');
+    await tab.keyboard.press('Escape');
+    assert.equal(await tab.locator('#chainBar').isVisible(), false);
+
+    // Two layers; "}" typed with Shift (as most layouts need) moves the shown one.
+    await tab.locator('.layer-add').click();
+    const [a, b] = await layerTexts(tab);
+    await tab.locator('.layer-tab').nth(0).click();
+    await tab.keyboard.press('Shift+BracketRight');
+    assert.deepEqual(await layerTexts(tab), [b, a]);
+    await tab.keyboard.down('Shift');
+    await tab.keyboard.press('BracketLeft');
+    await tab.keyboard.up('Shift');
+    assert.deepEqual(await layerTexts(tab), [a, b]);
+    // Not while a menu is open.
+    await tab.locator('#patternName').click();
+    await tab.keyboard.press('Shift+BracketRight');
+    assert.deepEqual(await layerTexts(tab), [a, b]);
+    assert.deepEqual(problems, []);
+    await tab.close();
+  });
+});
+
 describe('the pattern menu', () => {
   it('copies and pastes a pattern, clears it, and offers nothing it cannot do', async () => {
     // The system clipboard refuses here; the page's own copy still pastes.
