@@ -179,6 +179,21 @@ describe('gates', () => {
     assert.equal(await tab.locator('.picker-extra').isDisabled(), false);
     await tab.screenshot({ path: `${shots}/loader-gates.png` });
     t.diagnostic(`screenshot: ${shots}/loader-gates.png`);
+    // Thumbnails: full height where no volume block lies, the gain's shape
+    // where one does (a gate of sixteenths has gaps at the top).
+    const columns = (name) => tile(tab, name).locator('canvas').evaluate((canvas) => {
+      const { data } = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+      const filled = (x, y) => data[(y * canvas.width + x) * 4 + 2] > 200;
+      return Array.from({ length: canvas.width }, (_, x) => {
+        let n = 0;
+        for (let y = 0; y < canvas.height; y++) n += filled(x, y) ? 1 : 0;
+        return n;
+      });
+    });
+    assert.ok((await columns('No gate')).every((n) => n === 16));
+    const chops = await columns(gate.name);
+    assert.ok(chops.slice(0, 12).every((n) => n === 16), `before the first block: ${chops}`);
+    assert.ok(chops.slice(14, 26).some((n) => n < 16), `inside a gate: ${chops}`);
     // The grid previews the gate under the mouse on the shown pattern.
     const other = find('Pump, doubling up');
     await hover(tab, tile(tab, other.name));
