@@ -230,3 +230,185 @@ describe('chain bar', () => {
     await tab.close();
   });
 });
+
+describe('settings sheet', () => {
+  const picks = [
+    { label: '1/8', key: 'sync', want: 2 },
+    { label: 'Bar', key: 'sync', want: 5 },
+    { label: '1/16', key: 'sync', want: 1 },
+    { label: 'Mid', key: 'hits', want: 2 },
+    { label: 'High', key: 'hits', want: 3 },
+    { label: 'MIDI notes pick patterns', key: 'midi', want: false },
+    { label: 'Only while the note is held', key: 'held', want: true },
+    { label: 'Notes restart the pattern', key: 'retrigger', want: true },
+    { label: 'Keep playing when the host stops', key: 'run', want: true },
+  ];
+  it('its choices and toggles set the state', async () => {
+    const { tab, problems } = await open();
+    await tab.locator('#settingsButton').click();
+    await settle(tab);
+    for (const { label, key, want } of picks) {
+      await tab.locator('#settings button', { hasText: new RegExp(`^${label.replace('/', '\\/')}$`) }).click();
+      assert.equal(await S(tab, key), want, label);
+    }
+    assert.equal(await tab.locator('#settings .settings-pick.lit', { hasText: 'High' }).count(), 1);
+    assert.equal(await tab.locator('#settings .toggle.lit', { hasText: 'MIDI notes' }).count(), 0);
+    assert.deepEqual(problems, []);
+    await tab.close();
+  });
+
+  it('stores the notice toggles, refits the page at a window size, and says nothing about updates', async (t) => {
+    const { tab } = await open({ width: 1400, height: 900 });
+    await tab.locator('#settingsButton').click();
+    await settle(tab);
+    const file = `${shots}/settings-browser.png`;
+    await tab.screenshot({ path: file });
+    t.diagnostic(`screenshot: ${file}`);
+    await tab.locator('#settings .toggle', { hasText: 'Tip of the day' }).click();
+    await tab.locator('#settings .toggle', { hasText: 'News and sales' }).click();
+    const notices = await S(tab, 'notices');
+    assert.equal(notices.tips, false);
+    assert.equal(notices.news, false);
+    assert.equal(await tab.locator('#notice').isVisible(), false, 'the tip goes with its toggle');
+    assert.equal(await tab.locator('#updateButton').count(), 0);
+    assert.doesNotMatch(await tab.locator('#settings').innerText(), /latest version|Checking/);
+
+    const scaleOf = () => tab.evaluate(() => document.getElementById('stage').style.transform);
+    assert.equal(await scaleOf(), 'scale(1)');
+    await tab.locator('#settings .settings-pick', { hasText: '125%' }).click();
+    assert.equal(await scaleOf(), 'scale(1.25)');
+    assert.equal(await tab.locator('#settings .settings-pick.lit').first().innerText(), '125%');
+    await tab.locator('#settingsDone').click();
+    await settle(tab);
+    assert.equal(await tab.locator('#settings').isVisible(), false, 'Done closes it');
+    await tab.locator('#settingsButton').click();
+    await settle(tab);
+    await tab.keyboard.press('Escape');
+    await settle(tab);
+    assert.equal(await tab.locator('#settings').isVisible(), false, 'Escape closes it');
+    await tab.close();
+  });
+
+  it('in the plug-in: checks for updates, says what it found, downloads, and sets the window size', async (t) => {
+    const { tab, problems } = await open({ host: { about: 'orvoKavel 1.2.3 by its maker' } });
+    const named = (n) => tab.evaluate((name) => window.host.named(name), n);
+    const push = (changes) => tab.evaluate((c) => window.host.push(c), changes);
+    const note = () => tab.locator('#updateNote').innerText();
+    await tab.locator('#settingsButton').click();
+    await settle(tab);
+    assert.match(await tab.locator('#settings').innerText(), /orvoKavel 1\.2\.3\n/);
+    assert.equal(await tab.locator('#about').innerText(), 'orvoKavel 1.2.3 by its maker');
+    const check = tab.locator('#updateButton');
+    assert.equal(await check.innerText(), 'Check');
+    assert.equal(await note(), '', 'nothing said before a check');
+
+    await check.click();
+    await tab.waitForFunction(() => window.host.named('checkUpdates').length === 1);
+    await push({ update: { available: false, version: '', busy: true } });
+    assert.equal(await check.innerText(), 'Checking\u2026');
+    assert.equal(await check.isDisabled(), true);
+    await push({ update: { available: false, version: '', busy: false, failed: true } });
+    assert.equal(await note(), 'No newer version was found.', 'a failed check claims nothing more');
+    await push({ update: { available: false, version: '', busy: false } });
+    assert.equal(await note(), 'You have the latest version.');
+    await push({ update: { available: true, version: '2.0.0', busy: false } });
+    assert.equal(await check.innerText(), 'Download');
+    assert.equal(await note(), 'Version 2.0.0 is out.');
+    const file = `${shots}/settings-plugin.png`;
+    await tab.screenshot({ path: file });
+    t.diagnostic(`screenshot: ${file}`);
+    await check.click();
+    await tab.waitForFunction(() => window.host.named('download').length === 1);
+    assert.equal((await named('checkUpdates')).length, 1);
+
+    await tab.locator('#settings .settings-pick', { hasText: '75%' }).click();
+    await tab.waitForFunction(() => window.host.named('setScale').length === 1);
+    assert.deepEqual(await named('setScale'), [[0.75]]);
+    await tab.locator('#settings .toggle', { hasText: 'Keep playing' }).click();
+    assert.deepEqual((await named('setParam')).at(-1).slice(0, 2), ['run', true]);
+    await tab.locator('#settings .toggle', { hasText: 'Tip of the day' }).click();
+    assert.deepEqual((await named('setNotice')).at(-1), ['tips', false]);
+    assert.deepEqual(problems, []);
+    await tab.close();
+  });
+});
+
+describe('notice line', () => {
+  const day = (offset) => {
+    const d = new Date();
+    d.setDate(d.getDate() + offset);
+    return `${d.getFullYear()}-${d.getMonth() + 1}-${d.getDate()}`;
+  };
+  let tips;
+  before(() => {
+    const source = fs.readFileSync(`${__dirname}/../../web/src/tips.js`, 'utf8');
+    tips = [...source.matchAll(/^ {2}['"](.*)['"],$/gm)].map((m) => m[1]);
+    assert.equal(tips.length, 14);
+  });
+
+  const line = async (tab) => (await tab.locator('#notice').isVisible()
+    ? [await tab.locator('#noticeKind').innerText(), await tab.locator('#noticeText').innerText()]
+    : null);
+
+  const openings = [
+    { name: 'the first opening shows the first tip', stored: {}, shows: () => ['TIP', tips[0]], index: 0 },
+    { name: 'a second opening the same day shows no new tip', stored: { tipDay: day(0), tipIndex: 3 },
+      shows: () => null, index: 3 },
+    { name: 'the next day shows the next tip', stored: { tipDay: day(-1), tipIndex: 3 },
+      shows: () => ['TIP', tips[4]], index: 4 },
+    { name: 'after the last tip comes the first', stored: { tipDay: day(-1), tipIndex: 13 },
+      shows: () => ['TIP', tips[0]], index: 0 },
+    { name: 'tips switched off show none', stored: { tips: false, tipDay: day(-1), tipIndex: 2 },
+      shows: () => null, index: 2 },
+    { name: 'a news item shows before the tip', stored: { item: { id: 'n1', text: 'Version 2 is out', link: true } },
+      shows: () => ['NEWS', 'Version 2 is out'], index: 0 },
+    { name: 'a dismissed news item stays away', stored: { dismissed: 'news:n1', tipDay: day(0), tipIndex: 5,
+      item: { id: 'n1', text: 'Version 2 is out', link: true } }, shows: () => null, index: 5 },
+    { name: 'a news item with another id shows', stored: { dismissed: 'news:n1', tipDay: day(0), tipIndex: 5,
+      item: { id: 'n2', text: 'A sale', link: false } }, shows: () => ['NEWS', 'A sale'], index: 5 },
+  ];
+  for (const c of openings) {
+    it(c.name, async () => {
+      const { tab, problems } = await open({ storage: { 'orvokavel.notices': c.stored } });
+      assert.deepEqual(await line(tab), c.shows());
+      const notices = await S(tab, 'notices');
+      assert.equal(notices.tipIndex, c.index);
+      if (c.stored.tips !== false) assert.equal(notices.tipDay, day(0));
+      assert.deepEqual(problems, []);
+      await tab.close();
+    });
+  }
+
+  it('"Next tip" goes on round the list and is stored; the cross closes the line', async (t) => {
+    const { tab } = await open({ storage: { 'orvokavel.notices': { tipDay: day(-1), tipIndex: 12 } } });
+    assert.deepEqual(await line(tab), ['TIP', tips[13]]);
+    assert.equal(await tab.locator('#noticeGo').isVisible(), false);
+    const file = `${shots}/notice-tip.png`;
+    await tab.screenshot({ path: file, clip: { x: 0, y: 460, width: 1040, height: 60 } });
+    t.diagnostic(`screenshot: ${file}`);
+    await tab.locator('#noticeNext').click();
+    assert.deepEqual(await line(tab), ['TIP', tips[0]]);
+    assert.equal((await S(tab, 'notices')).tipIndex, 0);
+    await tab.locator('#noticeClose').click();
+    assert.equal(await line(tab), null);
+    await tab.evaluate(() => window.kavelPage.backend.setParam('mix', 50));
+    assert.equal(await line(tab), null, 'it stays closed for the page\'s life');
+    await tab.close();
+  });
+
+  it('in the plug-in: news opens through the host and a closed item is dismissed by its id', async (t) => {
+    const { tab } = await open({ host: {}, state: { notices: { tipDay: day(0), tipIndex: 1,
+      item: { id: 'n7', text: 'New drum loops are out', link: true } } } });
+    assert.deepEqual(await line(tab), ['NEWS', 'New drum loops are out']);
+    assert.equal(await tab.locator('#noticeNext').isVisible(), false);
+    const file = `${shots}/notice-news.png`;
+    await tab.screenshot({ path: file, clip: { x: 0, y: 460, width: 1040, height: 60 } });
+    t.diagnostic(`screenshot: ${file}`);
+    await tab.locator('#noticeGo', { hasText: 'Open' }).click();
+    await tab.waitForFunction(() => window.host.named('openNews').length === 1);
+    await tab.locator('#noticeClose').click();
+    assert.deepEqual(await tab.evaluate(() => window.host.named('setNotice')), [['dismissed', 'news:n7']]);
+    assert.equal(await line(tab), null);
+    await tab.close();
+  });
+});
