@@ -4241,7 +4241,10 @@ ${box.clientWidth}`;
       choice.dataset.category = name;
       choice.textContent = labels[name] || name;
       if (colours[name]) choice.style.setProperty("--chip", colours[name]);
-      choice.addEventListener("click", () => pick(name));
+      choice.addEventListener("click", () => {
+        pick(name);
+        field.focus();
+      });
       return choice;
     }
     function newChip() {

@@ -54,7 +54,11 @@ export function createPrompt(sheet) {
     choice.dataset.category = name;
     choice.textContent = labels[name] || name;
     if (colours[name]) choice.style.setProperty('--chip', colours[name]);
-    choice.addEventListener('click', () => pick(name));
+    // Back to the name, so that Enter still saves.
+    choice.addEventListener('click', () => {
+      pick(name);
+      field.focus();
+    });
     return choice;
   }
 
