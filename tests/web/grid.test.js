@@ -427,3 +427,74 @@ describe('lanes and ruler', () => {
     }
   });
 });
+
+// Stands in for the plug-in's bridge: answers every call and records it.
+function recordingHost(bank) {
+  const listeners = {};
+  const calls = [];
+  const unpack = (v) => (typeof v === 'string' && v.startsWith('json:') ? JSON.parse(v.slice(5)) : v);
+  const state = {
+    slots: bank, slot: 0, mix: 100, smooth: 4, band: 0, bandSplit: 200, midi: true, sync: 0, held: false,
+    run: false, chainOn: false, retrigger: false, hits: 0, resample: 0, refreshAll: 0, chain: '1x1,2x1',
+    chainStep: -1, preview: false, canUndo: false, canRedo: false,
+    update: { available: false, version: '', busy: false }, notices: {}, seq: 0,
+  };
+  const hello = { platform: 'linux', version: '1.0.0', scale: 1, state, library: {}, play: { running: false, pos: 0, bpm: 120 } };
+  let frame = 0;
+  const ask = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (fn) => ask((t) => { frame += 1; fn(t); });
+  window.__JUCE__ = {
+    backend: {
+      addEventListener(name, fn) { (listeners[name] = listeners[name] || []).push(fn); },
+      removeEventListener() {},
+      emitEvent(name, payload) {
+        if (name !== '__juce__invoke') return;
+        calls.push({ name: payload.name, args: unpack(payload.params[0]), frame });
+        const result = 'json:' + JSON.stringify(payload.name === 'hello' ? hello : true);
+        setTimeout(() => (listeners.__juce__complete || []).forEach((fn) => fn({ promiseId: payload.resultId, result })));
+      },
+    },
+  };
+  window.hostCalls = calls;
+}
+
+describe('in the plug-in', () => {
+  it('auditions a drag at most once per frame, ends with the empty text, and sets the pattern once', async () => {
+    const bank = Array.from({ length: 12 }, () => '1bar|0+2:repeat:1/8');
+    const { tab, problems } = await open({ setup: recordingHost, arg: bank });
+    const geo = await gridGeometry(tab);
+    const g = gestures(tab, geo);
+    const a = g.at(12);
+    await tab.mouse.move(a.x, a.y);
+    await tab.mouse.down();
+    for (let tick = 14; tick <= 150; tick += 2) await tab.mouse.move(g.at(tick).x, a.y);
+    await tab.waitForTimeout(100);
+    const during = await tab.evaluate(() => window.hostCalls.filter((c) => c.name === 'auditionPattern'));
+    await tab.mouse.up();
+    await tab.waitForTimeout(100);
+    const calls = await tab.evaluate(() => window.hostCalls.filter((c) => ['auditionPattern', 'setPattern'].includes(c.name)));
+    const frames = during.map((c) => c.frame);
+    assert.ok(during.length >= 2, 'the drag is heard');
+    assert.equal(new Set(frames).size, frames.length, 'one audition per frame at most');
+    assert.deepEqual(during.at(-1).args, [0, '1bar|12+2:repeat:1/8']);
+    const after = calls.slice(during.length);
+    assert.deepEqual(after.map((c) => [c.name, ...c.args.slice(0, 2)]),
+      [['setPattern', 0, '1bar|12+2:repeat:1/8'], ['auditionPattern', 0, '']]);
+
+    // A drag that comes back to where it started auditions, then lets go without a change.
+    const before = await tab.evaluate(() => window.hostCalls.length);
+    await tab.mouse.move(g.at(156).x, a.y);
+    await tab.mouse.down();
+    await tab.mouse.move(g.at(100).x, a.y, { steps: 4 });
+    await tab.waitForTimeout(50);
+    await tab.mouse.move(g.at(156).x, a.y, { steps: 4 });
+    await tab.waitForTimeout(50);
+    await tab.mouse.up();
+    await tab.waitForTimeout(50);
+    const back = await tab.evaluate((n) => window.hostCalls.slice(n).map((c) => c.name), before);
+    assert.ok(!back.includes('setPattern'), back.join());
+    assert.equal(back.filter((name) => name === 'auditionPattern').length >= 2, true, back.join());
+    assert.deepEqual(problems, []);
+    await tab.close();
+  });
+});
