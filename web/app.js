@@ -2193,6 +2193,7 @@ ${box.clientWidth}`;
   function installPatternActions(page, blockColour) {
     const loader = createLoader(page, blockColour);
     const nudge = createNudger(page.constants.TICKS);
+    page.showPicker = (options) => showPicker(page.menu, document.getElementById("stage"), options);
     page.showLoader = loader.showLoader;
     page.loaderOpen = loader.isOpen;
     page.showPatternMenu = () => showPatternMenu(page);

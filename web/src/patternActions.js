@@ -1,17 +1,21 @@
 // The pattern-wide actions of the menus and the loader, put on the page:
-// the pattern menu under the name, the loader, gates and nudging.
+// the pattern menu under the name, the tile picker, the loader, gates and
+// nudging.
 
 import { createLoader } from './loader.js';
 import { withGate } from './gates.js';
 import { createNudger } from './nudge.js';
 import { parse } from './model.js';
 import { showPatternMenu } from './patternMenu.js';
+import { showPicker } from './picker.js';
 import { askToSaveGate, askToSavePattern } from './saving.js';
 
 export function installPatternActions(page, blockColour) {
   const loader = createLoader(page, blockColour);
   const nudge = createNudger(page.constants.TICKS);
 
+  // The tile picker for any region (Find, option pickers): see picker.js.
+  page.showPicker = (options) => showPicker(page.menu, document.getElementById('stage'), options);
   page.showLoader = loader.showLoader;
   page.loaderOpen = loader.isOpen;
   page.showPatternMenu = () => showPatternMenu(page);
