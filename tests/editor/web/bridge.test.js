@@ -40,7 +40,8 @@ before(async () => {
   assert.ok(hostProgram, 'KAVEL_BRIDGE_HOST names the host program');
   config = fs.mkdtempSync(path.join(os.tmpdir(), 'kavel-bridge-config-'));
   host = spawn(hostProgram, [], {
-    env: { ...process.env, XDG_CONFIG_HOME: config },
+    // The update check asks an address where nothing answers, never the network.
+    env: { ...process.env, XDG_CONFIG_HOME: config, ORVOKAVEL_VERSION_URL: 'http://127.0.0.1:9/version.json' },
     stdio: ['pipe', 'pipe', 'inherit'],
   });
   readline.createInterface({ input: host.stdout }).on('line', (line) => {
@@ -209,6 +210,86 @@ describe('the page against the processor', () => {
     assert.ok([...answer.body].every((b) => b < 0x80), 'the answer is ASCII');
     assert.match(answer.body.toString(), /Caf\\\\u00e9 \\\\u266b/);
     assert.equal(JSON.parse(answer.body.toString()).promiseId, 7);
+  });
+});
+
+describe('the controls against the processor', () => {
+  const gestureLines = (from) => hostLines.slice(from).filter((l) => l.startsWith('gesture'));
+  const lineSince = (from, line) => waitForLine((l) => l === line && hostLines.indexOf(l, from) >= from);
+  async function until(test, what, ms = 10000) {
+    const end = Date.now() + ms;
+    while (!(await test())) {
+      if (Date.now() > end) throw new Error(`never: ${what}`);
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+  }
+  async function drag(selector, dx, dy) {
+    const box = await tab.locator(selector).boundingBox();
+    const x = box.x + box.width / 2;
+    const y = box.y + box.height / 2;
+    await tab.mouse.move(x, y);
+    await tab.mouse.down();
+    for (let k = 1; k <= 5; k++) await tab.mouse.move(x + (dx * k) / 5, y + (dy * k) / 5);
+    await tab.mouse.up();
+  }
+  const pick = async (label) => {
+    await tab.locator('.menu .menu-item', { hasText: label }).click();
+  };
+
+  it('open exactly one host gesture per knob drag', async () => {
+    await tab.locator('#band').click();
+    await pick('Highs only');
+    await until(async () => (await lastState()).band === 1, 'band 1');
+    for (const [selector, id] of [['#mix', 'mix'], ['#smooth', 'smooth'], ['#band', 'bandSplit']]) {
+      const from = hostLines.length;
+      const was = (await lastState())[id];
+      await drag(selector, -50, 25);
+      await lineSince(from, `gesture end ${id}`);
+      assert.deepEqual(gestureLines(from), [`gesture begin ${id}`, `gesture end ${id}`], id);
+      await until(async () => (await lastState())[id] !== was, `${id} moves`);
+    }
+    await tab.locator('#band').click();
+    await pick('All');
+    await until(async () => (await lastState()).band === 0, 'band 0');
+  });
+
+  it('settings reach the processor, the window size and the update check the host', async () => {
+    await tab.locator('#settingsButton').click();
+    const button = (label) => tab.locator('#settings button', { hasText: label });
+    await button('Keep playing when the host stops').click();
+    await until(async () => (await lastState()).run === true, 'run on');
+    await button(/^1\/8$/).click();
+    await until(async () => (await lastState()).sync === 2, 'sync 2');
+    await button('Only while the note is held').click();
+    await until(async () => (await lastState()).held === true, 'held on');
+    for (const label of ['Keep playing when the host stops', /^Off$/, 'Only while the note is held']) {
+      await button(label).first().click();
+    }
+    await until(async () => {
+      const state = await lastState();
+      return !state.run && state.sync === 0 && !state.held;
+    }, 'settings back');
+
+    const from = hostLines.length;
+    await button('125%').click();
+    await lineSince(from, 'scale 1.25');
+    await button('100%').click();
+    await lineSince(from, 'scale 1');
+
+    await button('Tip of the day').click();
+    await until(async () => (await lastState()).notices.tips === false, 'tips stored off');
+    const file = path.join(config, 'orvoKavel', 'ui_settings.json');
+    assert.equal(JSON.parse(fs.readFileSync(file, 'utf8')).notices.tips, false);
+    await button('Tip of the day').click();
+    await until(async () => (await lastState()).notices.tips === true, 'tips stored on');
+
+    // The manifest address leads nowhere: the check fails, and says no more than that.
+    await tab.locator('#updateButton').click();
+    await until(async () => (await lastState()).update.busy === false
+      && await tab.locator('#updateNote').innerText() !== '', 'the check ends');
+    assert.equal(await tab.locator('#updateNote').innerText(), 'No newer version was found.');
+    assert.equal(await tab.locator('#updateButton').innerText(), 'Check');
+    await tab.keyboard.press('Escape');
   });
 });
 
