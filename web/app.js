@@ -1,6 +1,6 @@
 // Built from web/src by scripts/bundle-page; edit the sources, not this file.
 (() => {
-  // ../../tmp/idx/web/src/httpBackend.js
+  // web/src/httpBackend.js
   function installHttpBackend(win) {
     if (win.__JUCE__ || !new URLSearchParams(win.location.search).has("bridge")) return;
     const base = new URL(".", win.location.href);
@@ -49,7 +49,7 @@
   }
   installHttpBackend(window);
 
-  // ../../tmp/idx/web/src/constants.js
+  // web/src/constants.js
   var MAX_LAYERS = 4;
   var MAX_NAME = 40;
   var MY_PATTERNS = "My patterns";
@@ -107,7 +107,7 @@
   var TEXT = "Sora, system-ui, sans-serif";
   var FONT_WAIT_MS = 2500;
 
-  // ../../tmp/idx/web/src/bridge.js
+  // web/src/bridge.js
   var TAG = "json:";
   function pack(value) {
     const json = JSON.stringify(value === void 0 ? null : value);
@@ -152,7 +152,7 @@
     };
   }
 
-  // ../../tmp/idx/web/src/model.js
+  // web/src/model.js
   var CACHE_LIMIT = 600;
   var model = null;
   var catalogue = null;
@@ -180,7 +180,7 @@
     return parse(text).text;
   }
 
-  // ../../tmp/idx/web/src/library.js
+  // web/src/library.js
   var KINDS = ["patterns", "blocks", "blockcats", "gates", "curves", "rhythms"];
   var STORAGE_PREFIX = "orvokavel.";
   var collator = new Intl.Collator("en", { numeric: true, sensitivity: "base" });
@@ -307,7 +307,7 @@
     return library;
   }
 
-  // ../../tmp/idx/web/src/backends.js
+  // web/src/backends.js
   var UNDO_LIMIT = 200;
   function canonicalSlots(slots, canonical2) {
     return Array.isArray(slots) ? slots.map((t) => canonical2(t)) : slots;
@@ -487,7 +487,7 @@
     };
   }
 
-  // ../../tmp/idx/web/src/layers.js
+  // web/src/layers.js
   function splitLayers(slotText) {
     return String(slotText).split(";");
   }
@@ -542,7 +542,7 @@
     return { text: parts.join(";"), shown: index + 1, origins };
   }
 
-  // ../../tmp/idx/web/src/browse.js
+  // web/src/browse.js
   function createBrowser({ catalogue: catalogue2, library, canonical: canonical2, parse: parse3 }) {
     const factoryCategories = catalogue2.categories;
     function patternCategories() {
@@ -590,7 +590,7 @@
     return { patternCategories, categoryItems, menuOrder, stepIndex, categoryFor, patternName, slotName };
   }
 
-  // ../../tmp/idx/web/src/page.js
+  // web/src/page.js
   function createPage({ catalogue: catalogue2, backend, library, browser, inPlugin, bridge }) {
     const page = {
       catalogue: catalogue2,
@@ -695,7 +695,7 @@
     return page;
   }
 
-  // ../../tmp/idx/web/src/colours.js
+  // web/src/colours.js
   function createBlockColour(catalogue2) {
     const modes = Object.fromEntries(catalogue2.modes.map((m) => [m.id, m]));
     return function blockColour(block) {
@@ -710,7 +710,7 @@
     };
   }
 
-  // ../../tmp/idx/web/src/minimap.js
+  // web/src/minimap.js
   var TICKS = 192;
   function drawMiniMap(context, blocks, w, h, blockColour) {
     context.fillStyle = PAL.lane;
@@ -749,7 +749,7 @@
     };
   }
 
-  // ../../tmp/idx/web/src/motion.js
+  // web/src/motion.js
   var LETTER_GAP_MS = 34;
   var LETTER_MS = 300;
   var SETTLE_MS = 310;
@@ -815,7 +815,7 @@
     });
   }
 
-  // ../../tmp/idx/web/src/raised.js
+  // web/src/raised.js
   var BOXES = "button:not(.flat), .slot-number";
   function parseColour(text) {
     const parts = String(text).match(/[\d.]+/g);
@@ -948,7 +948,7 @@
     follow();
   }
 
-  // ../../tmp/idx/web/src/picks.js
+  // web/src/picks.js
   var PICK_MS = 220;
   function sideFrames(offsets, from, to, rising) {
     const count = offsets.length;
@@ -1009,7 +1009,7 @@
     };
   }
 
-  // ../../tmp/idx/web/src/platform.js
+  // web/src/platform.js
   function installPluginGuards() {
     window.addEventListener("contextmenu", (event) => event.preventDefault());
     window.addEventListener(
@@ -1084,7 +1084,7 @@
     }
   }
 
-  // ../../tmp/idx/web/src/header.js
+  // web/src/header.js
   var PREVIEW_TIP = "Preview: while the host is stopped, play a drum loop through the pattern. The host playing turns it off";
   function buildHeader(page, blockColour) {
     const { backend } = page;
@@ -1147,7 +1147,7 @@
     });
   }
 
-  // ../../tmp/idx/web/src/gates.js
+  // web/src/gates.js
   var GATES = "Gates";
   var PUMPS = "Pumps & fades";
   var NO_GATE = { name: "No gate", text: "1bar|", category: GATES, none: true };
@@ -1238,7 +1238,7 @@
     fillGap(covered, TICKS2);
   }
 
-  // ../../tmp/idx/web/src/saving.js
+  // web/src/saving.js
   var PATTERN_NOTE = "It shows in that category in the presets, in every project. Saving over a name replaces it.";
   var GATE_NOTE = "It shows under My gates, in every project, and drops onto any pattern's volume lane. Saving over a name replaces it.";
   var sameName = (a, b) => a.trim().toLowerCase() === b.trim().toLowerCase();
@@ -1315,14 +1315,14 @@
     );
   }
 
-  // ../../tmp/idx/web/src/layerPreset.js
+  // web/src/layerPreset.js
   var NOTE = "It shows in that category in the presets, in every project, ready to load into any layer. Saving over a name replaces it.";
   function saveLayerPreset(page, index) {
     const text = canonical(layerText(page.slotText(), index));
     savePatternPrompt(page, text, `Save layer ${index + 1}`, NOTE, false);
   }
 
-  // ../../tmp/idx/web/src/layerMenu.js
+  // web/src/layerMenu.js
   function layerMenuItems(page, index, change) {
     const count = layerCount(page.slotText());
     const move = (to) => () => change(moveLayer(page.slotText(), index, to, page.shownLayer()));
@@ -1340,7 +1340,7 @@
     ];
   }
 
-  // ../../tmp/idx/web/src/playhead.js
+  // web/src/playhead.js
   var CATCH_UP_LIMIT_MS = 250;
   function createHead() {
     return { running: false, pos: 0, bpm: 120, at: 0, layers: null, cycles: null };
@@ -1370,7 +1370,7 @@
     return levels;
   }
 
-  // ../../tmp/idx/web/src/tabMotion.js
+  // web/src/tabMotion.js
   var SLIDE_MS = 260;
   var GROW_MS = 200;
   var GROW_DELAY_MS = 70;
@@ -1442,7 +1442,7 @@
     }
   }
 
-  // ../../tmp/idx/web/src/tabDrag.js
+  // web/src/tabDrag.js
   var THRESHOLD_PX = 5;
   var GAP_PX = 2;
   function installTabDrag(row, { selector, tabs, scale, drop }) {
@@ -1526,7 +1526,7 @@
     }, true);
   }
 
-  // ../../tmp/idx/web/src/layerTabs.js
+  // web/src/layerTabs.js
   var LAYER_HINT = "Drag to move it, right-click for more; [ and ] go between layers";
   var ADD_TIP = "Add a layer: another pattern playing at the same time, on this one's output";
   function describeBlocks(blocks, modes) {
@@ -1670,7 +1670,7 @@
     return { render, drawHeads };
   }
 
-  // ../../tmp/idx/web/src/patternName.js
+  // web/src/patternName.js
   var SIZES = [30, 28, 26, 24, 22, 20];
   function createNameFitter(box, text) {
     let fitted = "";
@@ -1687,7 +1687,7 @@ ${box.clientWidth}`;
     };
   }
 
-  // ../../tmp/idx/web/src/patternRow.js
+  // web/src/patternRow.js
   function buildPatternRow(page, blockColour) {
     const caption = document.getElementById("patternCaption");
     const showName = createNameFitter(
@@ -1706,7 +1706,7 @@ ${box.clientWidth}`;
     return layerTabs.drawHeads;
   }
 
-  // ../../tmp/idx/web/src/popupPlace.js
+  // web/src/popupPlace.js
   var INSIDE = 8;
   function toStage(stage, rect) {
     const frame = stage.getBoundingClientRect();
@@ -1729,7 +1729,7 @@ ${box.clientWidth}`;
     element2.style.visibility = "";
   }
 
-  // ../../tmp/idx/web/src/picker.js
+  // web/src/picker.js
   var ANCHORED_WIDTH = 540;
   var FREE_WIDTH = 620;
   var ANCHORED_MOST = 460;
@@ -1996,7 +1996,7 @@ ${box.clientWidth}`;
     return { element: panel, close, rebuild, active: () => active ? active.tile : null };
   }
 
-  // ../../tmp/idx/web/src/loader.js
+  // web/src/loader.js
   var TILE_W = 52;
   var TILE_H = 16;
   function canvasIcon(draw) {
@@ -2089,7 +2089,7 @@ ${box.clientWidth}`;
     return { showLoader, isOpen: () => !!open };
   }
 
-  // ../../tmp/idx/web/src/nudge.js
+  // web/src/nudge.js
   var ALL_LANES = 7;
   function lengthOf(text) {
     return String(text).split("|")[0];
@@ -2115,7 +2115,7 @@ ${box.clientWidth}`;
     };
   }
 
-  // ../../tmp/idx/web/src/patternMenu.js
+  // web/src/patternMenu.js
   var CLIPBOARD_PREFIX = "orvoKavel pattern: ";
   var isMac = () => /Mac|iPhone|iPad/.test(navigator.platform || "");
   function copyPattern(page) {
@@ -2189,7 +2189,7 @@ ${box.clientWidth}`;
     page.showMenu(patternMenuItems(page), anchor);
   }
 
-  // ../../tmp/idx/web/src/patternActions.js
+  // web/src/patternActions.js
   function installPatternActions(page, blockColour) {
     const loader = createLoader(page, blockColour);
     const nudge = createNudger(page.constants.TICKS);
@@ -2214,7 +2214,7 @@ ${box.clientWidth}`;
     document.getElementById("patternName").addEventListener("click", page.showPatternMenu);
   }
 
-  // ../../tmp/idx/web/src/tools.js
+  // web/src/tools.js
   var TIME_TILES = ["repeat", "half", "reverse", "scratch", "stop", "custom"];
   function createToolState(catalogue2) {
     const variants = Object.fromEntries(catalogue2.modes.map((m) => [m.id, m.defaultVariant]));
@@ -2350,7 +2350,7 @@ ${box.clientWidth}`;
     });
   }
 
-  // ../../tmp/idx/web/src/gridGeometry.js
+  // web/src/gridGeometry.js
   var RULER = 30;
   var LANE_GAP = 10;
   var BOTTOM = 8;
@@ -2441,7 +2441,7 @@ ${box.clientWidth}`;
     return 1 - (1 - t) ** 3;
   }
 
-  // ../../tmp/idx/web/src/blockInfo.js
+  // web/src/blockInfo.js
   var REFRESH_LABELS = { 16: "1 bar", 8: "1/2", 4: "1/4", 2: "1/8" };
   var LEVELS = ["silent", "duck", "level50", "level75"];
   var LEVEL_GAINS = [0, 0.25, 0.5, 0.75];
@@ -2564,7 +2564,27 @@ ${box.clientWidth}`;
     return `${shown} of ${n}`;
   }
 
-  // ../../tmp/idx/web/src/blockDraw.js
+  // web/src/modelCache.js
+  function cached(limit, compute) {
+    const map = /* @__PURE__ */ new Map();
+    return (key, ...args) => {
+      let value = map.get(key);
+      if (value === void 0) {
+        if (map.size >= limit) map.clear();
+        value = compute(...args);
+        map.set(key, value);
+      }
+      return value;
+    };
+  }
+  var glyphs = cached(600, (mode, variant, beats, n) => JSON.parse(raw().glyph(mode, variant, beats, n)));
+  var timelines = cached(64, (text, n) => JSON.parse(raw().timeline(text, n)));
+  var snippets = cached(600, (text) => JSON.parse(raw().parseSnippet(text)));
+  var glyph = (mode, variant, beats, n) => glyphs(`${mode}|${variant}|${beats}|${n}`, mode, variant, beats, n);
+  var timeline = (text, n) => timelines(`${n}|${text}`, text, n);
+  var parseSnippet = (text) => snippets(text, text);
+
+  // web/src/blockDraw.js
   var alpha = (hex, a) => {
     const n = parseInt(hex.slice(1), 16);
     return `rgba(${n >> 16 & 255}, ${n >> 8 & 255}, ${n & 255}, ${a})`;
@@ -2588,8 +2608,7 @@ ${box.clientWidth}`;
       }
       return out;
     }
-    const glyph = JSON.parse(model2.glyph(block.mode, block.variant, block.length / 192 * beats, n));
-    return glyph.filter(Boolean);
+    return glyph(block.mode, block.variant, block.length / 192 * beats, n).filter(Boolean);
   }
   function lagPoints(model2, block, beats, n) {
     if (block.mode === "custom") {
@@ -2597,30 +2616,47 @@ ${box.clientWidth}`;
       const deepest = Math.max(1, ...points.map((p) => p.lag));
       return points.map((p) => [p.t / 192, p.lag / deepest]);
     }
-    const glyph = JSON.parse(model2.glyph(block.mode, block.variant, block.length / 192 * beats, n));
-    const lags = glyph.map((p) => p ? [p[0], p[0] - p[1]] : null);
+    const lags = glyph(block.mode, block.variant, block.length / 192 * beats, n).map((p) => p ? [p[0], p[0] - p[1]] : null);
     const values = lags.filter(Boolean).map((p) => p[1]);
     const low = Math.min(0, ...values);
     const high = Math.max(...values);
     const depth = high - low || 1;
     return lags.map((p) => p ? [p[0], (p[1] - low) / depth] : null);
   }
-  function drawLevelShape(g, rect, top, points, colour) {
+  var PATH_LIMIT = 400;
+  var paths = /* @__PURE__ */ new Map();
+  function cachedPath(key, build) {
+    let path = paths.get(key);
+    if (!path) {
+      if (paths.size >= PATH_LIMIT) paths.clear();
+      path = build();
+      paths.set(key, path);
+    }
+    return path;
+  }
+  function levelPaths(rect, top, points) {
     const bottom = rect.y + rect.h;
     const span = bottom - top;
-    const at = ([x, y]) => [rect.x + x * rect.w, top + (1 - y) * span];
-    g.beginPath();
-    g.moveTo(rect.x, bottom);
-    for (const p of points) g.lineTo(...at(p));
-    g.lineTo(rect.x + rect.w, bottom);
-    g.closePath();
+    const fill = new Path2D();
+    const line = new Path2D();
+    fill.moveTo(rect.x, bottom);
+    for (let i = 0; i < points.length; i++) {
+      const x = rect.x + points[i][0] * rect.w;
+      const y = top + (1 - points[i][1]) * span;
+      fill.lineTo(x, y);
+      if (i) line.lineTo(x, y);
+      else line.moveTo(x, y);
+    }
+    fill.lineTo(rect.x + rect.w, bottom);
+    fill.closePath();
+    return { fill, line };
+  }
+  function drawLevelShape(g, { fill, line }, colour) {
     g.fillStyle = alpha(colour, 0.55);
-    g.fill();
-    g.beginPath();
-    points.forEach((p, i) => i ? g.lineTo(...at(p)) : g.moveTo(...at(p)));
+    g.fill(fill);
     g.strokeStyle = colour;
     g.lineWidth = 2;
-    g.stroke();
+    g.stroke(line);
   }
   function drawTag(g, rect, text, colour) {
     g.font = `700 11px ${TEXT}`;
@@ -2698,7 +2734,8 @@ ${box.clientWidth}`;
       if (block.mode === "mute" && info.variantOf("mute", block.variant)?.id === "silent") drawHatch(g, rect, colour);
       const top = rect.y + (lane === 1 ? compact ? 3 : TAG2 : FILTER_TOP);
       const n = Math.max(16, Math.round(rect.w / 2));
-      drawLevelShape(g, rect, top, levelPoints(model2, block, beats, n), colour);
+      const key = `L${block.mode}|${block.variant}|${block.curve}|${block.length}|${beats}|${rect.x}|${rect.y}|${rect.w}|${rect.h}|${top}`;
+      drawLevelShape(g, cachedPath(key, () => levelPaths(rect, top, levelPoints(model2, block, beats, n))), colour);
       let tag = info.name(block, beats);
       if (lane === 2 && block.wet < 100) tag += ` \xB7 ${block.wet}% wet`;
       if (!compact || lane === 1) drawTag(g, rect, tag, colour);
@@ -2725,25 +2762,25 @@ ${box.clientWidth}`;
         const lineBottom = rect.y + rect.h - 12;
         const left = rect.x + Math.min(10, rect.w / 3);
         const right = rect.x + rect.w - Math.min(10, rect.w / 3);
-        const points = lagPoints(model2, block, beats, Math.max(16, Math.round(rect.w / 2)));
+        const key = `T${block.mode}|${block.variant}|${block.curve}|${block.length}|${beats}|${left}|${right}|${lineTop}|${lineBottom}`;
+        const line = cachedPath(key, () => {
+          const path = new Path2D();
+          let pen = false;
+          for (const p of lagPoints(model2, block, beats, Math.max(16, Math.round(rect.w / 2)))) {
+            if (!p) continue;
+            const x = left + p[0] * (right - left);
+            const y = lineTop + p[1] * (lineBottom - lineTop);
+            if (!pen) path.moveTo(x, y);
+            else path.lineTo(x, y);
+            pen = true;
+          }
+          return path;
+        });
         g.strokeStyle = PAL.ink;
         g.lineWidth = 4;
         g.lineCap = "butt";
         g.lineJoin = "miter";
-        g.beginPath();
-        let pen = false;
-        for (const p of points) {
-          if (!p) {
-            pen = "jump";
-            continue;
-          }
-          const x = left + p[0] * (right - left);
-          const y = lineTop + p[1] * (lineBottom - lineTop);
-          if (!pen) g.moveTo(x, y);
-          else g.lineTo(x, y);
-          pen = true;
-        }
-        g.stroke();
+        g.stroke(line);
         g.font = `10px ${DISPLAY}`;
         const showKind = fitText(g, kind, rect.w - 12);
         if (showKind) g.fillText(kind, rect.x + 9, rect.y + 19);
@@ -2794,7 +2831,7 @@ ${box.clientWidth}`;
     return lower.slice(0, -1).concat(upper.slice(0, -1));
   }
 
-  // ../../tmp/idx/web/src/timeStrip.js
+  // web/src/timeStrip.js
   function timeScale(deepest) {
     let scale = 0.25;
     while (scale < deepest) scale *= 2;
@@ -2863,7 +2900,7 @@ ${box.clientWidth}`;
     return scale;
   }
 
-  // ../../tmp/idx/web/src/blockEdits.js
+  // web/src/blockEdits.js
   var laneBit = (lane) => 1 << lane;
   var blockEnd = (block) => block.start + block.length;
   function moveBlock(text, block, at, copy) {
@@ -2907,7 +2944,7 @@ ${box.clientWidth}`;
     return blocks.findIndex((b) => b.lane === lane && b.start === start3);
   }
 
-  // ../../tmp/idx/web/src/selection.js
+  // web/src/selection.js
   var NO_SELECTION = Object.freeze({ start: -1, end: -1, lanes: 0 });
   var same = (a, b) => a.start === b.start && a.length === b.length && a.lane === b.lane && a.mode === b.mode && a.variant === b.variant && a.curve === b.curve;
   function inSelection(sel, block) {
@@ -2990,7 +3027,7 @@ ${box.clientWidth}`;
     return api;
   }
 
-  // ../../tmp/idx/web/src/levelStroke.js
+  // web/src/levelStroke.js
   var VOLUME2 = 1;
   var BIT = laneBit(VOLUME2);
   var UNIT = 192;
@@ -3194,7 +3231,7 @@ ${box.clientWidth}`;
     return result;
   }
 
-  // ../../tmp/idx/web/src/gridGestures.js
+  // web/src/gridGestures.js
   var START_PX = 3;
   var CLICK_PX = 6;
   var ARMED_PX = 4;
@@ -3500,8 +3537,12 @@ ${box.clientWidth}`;
         }
       }
       if (G.longFired) return;
+      const before = G.preview;
       G.preview = previewAt(pt, G.free);
-      draw();
+      if (G.preview !== before || G.kind === "levels" || !G.drawn) {
+        G.drawn = true;
+        draw();
+      }
     }
     function hover(pt, event) {
       const boxes = geometry.boxes();
@@ -3588,7 +3629,7 @@ ${box.clientWidth}`;
     };
   }
 
-  // ../../tmp/idx/web/src/selectionKeys.js
+  // web/src/selectionKeys.js
   function installSelectionKeys(page, selection) {
     const model2 = raw();
     let clipboard = "";
@@ -3643,7 +3684,7 @@ ${box.clientWidth}`;
     page.blockClipboard = () => clipboard;
   }
 
-  // ../../tmp/idx/web/src/grid.js
+  // web/src/grid.js
   var LANE_NAMES = ["PATTERN", "VOLUME", "FILTER"];
   var FOCUS_MS = 200;
   var LEVEL_RULES = [[0.25, "25%"], [0.5, "50%"], [0.75, "75%"], [1, "FULL"]];
@@ -3763,6 +3804,26 @@ ${box.clientWidth}`;
       }
       g.letterSpacing = "0px";
     }
+    let outputKey = null;
+    let outputValues = null;
+    function outputPeaks(text, peaks) {
+      if (outputKey && outputKey.text === text && outputKey.peaks === peaks) return outputValues;
+      const lags = timeline(text, 384);
+      const { beats } = page.parse(text);
+      const source = lags.map((lag, i) => lag < 0 ? null : (i + 0.5) / 384 * TICKS3 - lag * TICKS3 / beats);
+      const at = (t) => peaks[(Math.floor(t) % TICKS3 + TICKS3) % TICKS3];
+      outputValues = source.map((s, i) => {
+        if (s === null) return 0;
+        let v = at(s);
+        const next = source[i + 1];
+        if (next !== null && next !== void 0 && Math.abs(next - s) <= 8) {
+          for (let t = Math.min(s, next); t <= Math.max(s, next); t++) v = Math.max(v, at(t));
+        }
+        return v;
+      });
+      outputKey = { text, peaks };
+      return outputValues;
+    }
     function drawPeaks(g, box, width, dark, blocks) {
       const peaks = page.peaks;
       if (!peaks || !peaks.some((v) => v > 0)) return;
@@ -3770,19 +3831,7 @@ ${box.clientWidth}`;
       const reach = box.height / 2 - 6;
       let values = peaks;
       if (dark) {
-        const lags = JSON.parse(model2.timeline(page.shownText(), 384));
-        const beats = page.parse(page.shownText()).beats;
-        const source = lags.map((lag, i) => lag < 0 ? null : (i + 0.5) / 384 * TICKS3 - lag * TICKS3 / beats);
-        values = source.map((s, i) => {
-          if (s === null) return 0;
-          const at = (t) => peaks[(Math.floor(t) % TICKS3 + TICKS3) % TICKS3];
-          let v = at(s);
-          const next = source[i + 1];
-          if (next !== null && next !== void 0 && Math.abs(next - s) <= 8) {
-            for (let t = Math.min(s, next); t <= Math.max(s, next); t++) v = Math.max(v, at(t));
-          }
-          return v;
-        });
+        values = outputPeaks(page.shownText(), peaks);
         g.save();
         g.beginPath();
         for (const b of blocks) {
@@ -3832,7 +3881,7 @@ ${box.clientWidth}`;
       g.fillText(label, mark.step * stepWidth + 4, mark.gain === 1 ? y + 12 : y - 5);
     }
     function drawStampGhost(g, boxes, width, text) {
-      const snippet = JSON.parse(model2.parseSnippet(page.tool.stamp.text));
+      const snippet = parseSnippet(page.tool.stamp.text);
       if (!snippet.text) return;
       const tick = width / TICKS3;
       const at = page.stampTick;
@@ -3934,8 +3983,9 @@ ${box.clientWidth}`;
         g.lineTo(x, RULER - 3);
         g.fill();
       }
-      grid.dataset.text = page.currentText();
-      grid.dataset.selection = sel.start < 0 ? "" : `${sel.start}-${sel.end}/${sel.lanes}`;
+      const shownSel = sel.start < 0 ? "" : `${sel.start}-${sel.end}/${sel.lanes}`;
+      if (grid.dataset.text !== page.currentText()) grid.dataset.text = page.currentText();
+      if (grid.dataset.selection !== shownSel) grid.dataset.selection = shownSel;
       audition();
     }
     function isSelected(b, sel) {
@@ -3962,7 +4012,7 @@ ${box.clientWidth}`;
       const { context: g, width, height } = sizeCanvas(time, page.scale);
       const text = page.shownText();
       const { beats } = page.parse(text);
-      const lags = JSON.parse(model2.timeline(text, Math.max(2, Math.round(width))));
+      const lags = timeline(text, Math.max(2, Math.round(width)));
       const where = layerPosition(page.head, page.shownLayer(), beats, now);
       const scale = drawTimeStrip(g, width, height, lags, where ? where.beat / beats * width : null);
       const tip = timeTip(scale);
@@ -3985,7 +4035,7 @@ ${box.clientWidth}`;
     return { drawGrid, drawTime };
   }
 
-  // ../../tmp/idx/web/src/keyboard.js
+  // web/src/keyboard.js
   function inTextField(target) {
     return target && (target.isContentEditable || /^(INPUT|TEXTAREA|SELECT)$/.test(target.tagName));
   }
@@ -4074,7 +4124,7 @@ ${box.clientWidth}`;
     });
   }
 
-  // ../../tmp/idx/web/src/menu.js
+  // web/src/menu.js
   var MIN_WIDTH = 210;
   var GAP2 = 4;
   var SUBMENU_RISE = 6;
@@ -4205,7 +4255,7 @@ ${box.clientWidth}`;
     };
   }
 
-  // ../../tmp/idx/web/src/prompt.js
+  // web/src/prompt.js
   var NOT_SAVED = "That did not save: the library could not be written. Nothing was changed.";
   function createPrompt(sheet) {
     const title = sheet.querySelector("#promptTitle");
@@ -4373,7 +4423,7 @@ ${box.clientWidth}`;
     return { prompt, close, isOpen: () => !sheet.hidden };
   }
 
-  // ../../tmp/idx/web/src/fit.js
+  // web/src/fit.js
   function fitLayout(size, windowWidth, windowHeight) {
     const scale = Math.min(size, windowWidth / EDITOR_WIDTH, windowHeight / EDITOR_HEIGHT);
     const width = windowWidth / scale;
@@ -4389,7 +4439,7 @@ ${box.clientWidth}`;
     return fit;
   }
 
-  // ../../tmp/idx/web/src/params.json
+  // web/src/params.json
   var params_default = [
     { key: "mix", id: "mix", kind: "float", min: 0, max: 100, centre: null, step: 0.1, default: 100, label: "Mix" },
     { key: "smooth", id: "smooth", kind: "float", min: 0.5, max: 20, centre: 4, step: 0.1, default: 4, label: "Smooth" },
@@ -4406,7 +4456,7 @@ ${box.clientWidth}`;
     { key: "refreshAll", id: "repeatRefresh", kind: "choice", choices: ["As Drawn", "Off", "1 Bar", "1/2", "1/4", "1/8"], default: 0, label: "Refresh" }
   ];
 
-  // ../../tmp/idx/web/src/params.js
+  // web/src/params.js
   function paramTable(hello) {
     const list = hello && Array.isArray(hello.params) && hello.params.length ? hello.params : params_default;
     return Object.fromEntries(list.filter((p) => p && typeof p.key === "string").map((p) => [p.key, p]));
@@ -4415,7 +4465,7 @@ ${box.clientWidth}`;
     return Object.fromEntries(Object.values(table).map((p) => [p.key, p.kind === "bool" ? !!p.default : p.default]));
   }
 
-  // ../../tmp/idx/web/src/wheel.js
+  // web/src/wheel.js
   var BIG_DELTA_PX = 50;
   var STEP_PX = 24;
   var PAUSE_MS = 400;
@@ -4442,7 +4492,7 @@ ${box.clientWidth}`;
     };
   }
 
-  // ../../tmp/idx/web/src/knob.js
+  // web/src/knob.js
   var DRAG_START_PX = 3;
   var DRAG_SPAN_PX = 180;
   var STEP2 = 0.02;
@@ -4584,6 +4634,7 @@ ${box.clientWidth}`;
       number.textContent = shown.value;
       unit.textContent = shown.unit || "";
       fill.style.width = `${(position() * 100).toFixed(2)}%`;
+      element2.classList.toggle("idle", !canMove());
       element2.title = title;
       element2.setAttribute("aria-label", caption());
       element2.setAttribute("aria-valuetext", `${shown.value}${shown.unit ? ` ${shown.unit}` : ""}`);
@@ -4591,7 +4642,7 @@ ${box.clientWidth}`;
     return { render, element: element2 };
   }
 
-  // ../../tmp/idx/web/src/choicePicker.js
+  // web/src/choicePicker.js
   var MENU_WIDTH = 140;
   function makeChoicePicker(element2, { page, key, labels, caption, title }) {
     const steps = wheelStepper();
@@ -4648,7 +4699,7 @@ ${box.clientWidth}`;
     };
   }
 
-  // ../../tmp/idx/web/src/knobs.js
+  // web/src/knobs.js
   var BAND_CAPTIONS = ["Band", "Highs", "Lows"];
   var BAND_TIP = "Band: play the effect on the whole sound, or only above or below a split, so the kick and sub stay put. Click to choose, drag or scroll to move the split";
   var RESAMPLE_TIP = "Resample: how slowed sound is read. Clean, Vintage (steppy, like an old sampler) or Warm (darker the slower it plays). Click to choose, or scroll";
@@ -4715,7 +4766,7 @@ ${box.clientWidth}`;
     page.renderers.push(() => knobs.forEach((knob) => knob.render()));
   }
 
-  // ../../tmp/idx/web/src/lengthBox.js
+  // web/src/lengthBox.js
   var BOX_TIP = "Type the length: from 1 beat to 8 bars. Up and down step through 1/2, 1, 2 and 4 bars.";
   var UNIT_TIP = "Bars or beats: the number stays, so 3 bars becomes 3 beats";
   var TYPABLE = /^[0-9./]$/;
@@ -4820,7 +4871,7 @@ ${box.clientWidth}`;
     });
   }
 
-  // ../../tmp/idx/web/src/dice.js
+  // web/src/dice.js
   var SVG = "http://www.w3.org/2000/svg";
   var TURN_MS = 200;
   var LOW = 3.6;
@@ -4940,7 +4991,7 @@ ${box.clientWidth}`;
     document.getElementById("vary").addEventListener("click", () => page.rollPattern("vary"));
   }
 
-  // ../../tmp/idx/web/src/chain.js
+  // web/src/chain.js
   var MAX_CHAIN = 16;
   var CHAIN_BARS = [1, 2, 3, 4, 6, 8, 12, 16];
   var SLOTS = 12;
@@ -4971,7 +5022,7 @@ ${box.clientWidth}`;
     return `Step ${index + 1}: ${what}, ${barsText(step.bars)}`;
   }
 
-  // ../../tmp/idx/web/src/chainBar.js
+  // web/src/chainBar.js
   var PLAY_TIP = "While on, the chain picks the pattern from the host's bar position. Automate Chain to switch it on and off.";
   var BELOW_HEADER_PX = 6;
   var INSIDE_PX = 8;
@@ -5153,7 +5204,7 @@ ${box.clientWidth}`;
     page.renderers.push(render);
   }
 
-  // ../../tmp/idx/web/src/settings.js
+  // web/src/settings.js
   var SIZES2 = [0.75, 1, 1.25, 1.5];
   var RISE_MS = 260;
   var SINK_MS = 170;
@@ -5365,7 +5416,7 @@ ${box.clientWidth}`;
     page.renderers.push(renderSheet);
   }
 
-  // ../../tmp/idx/web/src/tips.js
+  // web/src/tips.js
   var TIPS2 = [
     "Send MIDI notes to the track to switch patterns: C picks pattern 1, C# pattern 2, up to B for 12, in any octave.",
     "In a DAW that doesn't send MIDI to effects, automate the Pattern parameter to switch patterns instead.",
@@ -5383,7 +5434,7 @@ ${box.clientWidth}`;
     "Mix sets how much of the effect you hear over the dry sound."
   ];
 
-  // ../../tmp/idx/web/src/notice.js
+  // web/src/notice.js
   function today(date = /* @__PURE__ */ new Date()) {
     return `${date.getFullYear()}-${date.getMonth() + 1}-${date.getDate()}`;
   }
@@ -5448,7 +5499,7 @@ ${box.clientWidth}`;
     page.renderers.push(renderNotice);
   }
 
-  // ../../tmp/idx/web/src/main.js
+  // web/src/main.js
   function waitForFonts() {
     const faces = ["900 16px 'Unbounded'", "500 16px 'Sora'", "700 16px 'Sora'"];
     const loads = Promise.all(faces.map((face) => document.fonts.load(face))).catch(() => {

@@ -170,6 +170,8 @@ export function makeKnob(element, options) {
     number.textContent = shown.value;
     unit.textContent = shown.unit || '';
     fill.style.width = `${(position() * 100).toFixed(2)}%`;
+    // A knob that cannot move now (Band's split while Band is All) looks idle.
+    element.classList.toggle('idle', !canMove());
     element.title = title;
     element.setAttribute('aria-label', caption());
     element.setAttribute('aria-valuetext', `${shown.value}${shown.unit ? ` ${shown.unit}` : ''}`);
