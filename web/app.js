@@ -4546,6 +4546,7 @@ ${box.clientWidth}`;
     element2.append(captionLine, valueLine, bar);
     let exact = null;
     let drag = null;
+    let clicked = false;
     function current() {
       const v = Number(page.S[key]);
       return Number.isFinite(v) ? Math.min(range.max, Math.max(range.min, v)) : resetValue;
@@ -4572,8 +4573,12 @@ ${box.clientWidth}`;
       drag = null;
       element2.classList.remove("dragging");
       if (ended.moving) page.backend.gesture(key, false);
-      if (released && !ended.moved && options.onClick) options.onClick();
+      clicked = released && !ended.moved;
     }
+    element2.addEventListener("click", () => {
+      if (clicked && options.onClick) options.onClick();
+      clicked = false;
+    });
     element2.addEventListener("pointerdown", (event) => {
       if (event.button !== 0 || !event.isPrimary || drag) return;
       element2.focus();

@@ -218,6 +218,10 @@ describe('knobs', () => {
     assert.deepEqual(await menu.locator('.menu-item').allInnerTexts(), ['All', 'Highs only', 'Lows only']);
     assert.equal(await menu.locator('.menu-item.ticked').innerText(), 'All');
     assert.ok((await menu.boundingBox()).width >= 140);
+    // A second press on the knob closes its menu without opening it again.
+    await tab.locator('#band').click();
+    assert.equal(await tab.locator('.menu').count(), 0);
+    await tab.locator('#band').click();
     await menu.locator('.menu-item', { hasText: 'Highs only' }).click();
     assert.equal(await S(tab, 'band'), 1);
     assert.equal(await tab.locator('#band .knob-caption').innerText(), 'HIGHS');
@@ -370,4 +374,32 @@ describe('pattern name', () => {
     await tab.screenshot({ path: `${shots}/pattern-row.png`, clip: { x: 0, y: 80, width: 1040, height: 80 } });
     await tab.close();
   });
+});
+
+describe('Preview in a browser', () => {
+  const previewCases = [
+    { name: 'without an audio module it cannot be switched on', setup: null, pressed: false, disabled: true },
+    { name: 'an audio module that cannot start leaves it off', pressed: false, disabled: false,
+      setup: () => { window.kavelPreviewAudio = { start: () => false }; } },
+    { name: 'an audio module that throws leaves it off', pressed: false, disabled: false,
+      setup: () => { window.kavelPreviewAudio = { start: () => { throw new Error('no audio'); } }; } },
+    { name: 'an audio module that starts shows Playing', pressed: true, disabled: false,
+      setup: () => { window.kavelPreviewAudio = { start: () => true, stop() {} }; } },
+  ];
+  for (const c of previewCases) {
+    it(c.name, async () => {
+      const tab = await chrome.browser.newPage();
+      await tab.setViewportSize({ width: 1040, height: 660 });
+      if (c.setup) await tab.addInitScript(c.setup);
+      await tab.goto(`${server.base}/`);
+      await tab.waitForSelector('body[data-started]');
+      const preview = tab.locator('#previewButton');
+      assert.equal(await preview.isDisabled(), c.disabled);
+      await preview.click({ force: true });
+      await tab.waitForTimeout(400);
+      assert.equal(await S(tab, 'preview'), c.pressed);
+      assert.equal(await preview.locator('.word').innerText(), c.pressed ? 'PLAYING' : 'PREVIEW');
+      await tab.close();
+    });
+  }
 });

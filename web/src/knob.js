@@ -76,6 +76,9 @@ export function makeKnob(element, options) {
   // where they started and never get anywhere.
   let exact = null;
   let drag = null;
+  // Whether the click that follows a release is a click on the knob: not
+  // after a drag (the menus may also swallow it, when it closes theirs).
+  let clicked = false;
 
   function current() {
     const v = Number(page.S[key]);
@@ -107,8 +110,13 @@ export function makeKnob(element, options) {
     drag = null;
     element.classList.remove('dragging');
     if (ended.moving) page.backend.gesture(key, false);
-    if (released && !ended.moved && options.onClick) options.onClick();
+    clicked = released && !ended.moved;
   }
+
+  element.addEventListener('click', () => {
+    if (clicked && options.onClick) options.onClick();
+    clicked = false;
+  });
 
   element.addEventListener('pointerdown', (event) => {
     if (event.button !== 0 || !event.isPrimary || drag) return;
