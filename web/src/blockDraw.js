@@ -5,6 +5,7 @@
 import { DISPLAY, PAL, TEXT } from './constants.js';
 import { COMPACT, FILTER_TOP, TAG } from './gridGeometry.js';
 import { chancePasses, playsLabel, readCurve } from './blockInfo.js';
+import { glyph } from './modelCache.js';
 
 const alpha = (hex, a) => {
   const n = parseInt(hex.slice(1), 16);
@@ -37,8 +38,7 @@ function levelPoints(model, block, beats, n) {
     }
     return out;
   }
-  const glyph = JSON.parse(model.glyph(block.mode, block.variant, (block.length / 192) * beats, n));
-  return glyph.filter(Boolean);
+  return glyph(block.mode, block.variant, (block.length / 192) * beats, n).filter(Boolean);
 }
 
 // The lag line of a time block: [x, lag] with lag 0..1 of its deepest, null
@@ -49,8 +49,7 @@ function lagPoints(model, block, beats, n) {
     const deepest = Math.max(1, ...points.map((p) => p.lag));
     return points.map((p) => [p.t / 192, p.lag / deepest]);
   }
-  const glyph = JSON.parse(model.glyph(block.mode, block.variant, (block.length / 192) * beats, n));
-  const lags = glyph.map((p) => (p ? [p[0], p[0] - p[1]] : null));
+  const lags = glyph(block.mode, block.variant, (block.length / 192) * beats, n).map((p) => (p ? [p[0], p[0] - p[1]] : null));
   const values = lags.filter(Boolean).map((p) => p[1]);
   const low = Math.min(0, ...values);
   const high = Math.max(...values);
@@ -58,22 +57,44 @@ function lagPoints(model, block, beats, n) {
   return lags.map((p) => (p ? [p[0], (p[1] - low) / depth] : null));
 }
 
-function drawLevelShape(g, rect, top, points, colour) {
+// Paths of level shapes and lag lines, kept by what they depend on: during
+// a drag most blocks stay as they were.
+const PATH_LIMIT = 400;
+const paths = new Map();
+function cachedPath(key, build) {
+  let path = paths.get(key);
+  if (!path) {
+    if (paths.size >= PATH_LIMIT) paths.clear();
+    path = build();
+    paths.set(key, path);
+  }
+  return path;
+}
+
+function levelPaths(rect, top, points) {
   const bottom = rect.y + rect.h;
   const span = bottom - top;
-  const at = ([x, y]) => [rect.x + x * rect.w, top + (1 - y) * span];
-  g.beginPath();
-  g.moveTo(rect.x, bottom);
-  for (const p of points) g.lineTo(...at(p));
-  g.lineTo(rect.x + rect.w, bottom);
-  g.closePath();
+  const fill = new Path2D();
+  const line = new Path2D();
+  fill.moveTo(rect.x, bottom);
+  for (let i = 0; i < points.length; i++) {
+    const x = rect.x + points[i][0] * rect.w;
+    const y = top + (1 - points[i][1]) * span;
+    fill.lineTo(x, y);
+    if (i) line.lineTo(x, y);
+    else line.moveTo(x, y);
+  }
+  fill.lineTo(rect.x + rect.w, bottom);
+  fill.closePath();
+  return { fill, line };
+}
+
+function drawLevelShape(g, { fill, line }, colour) {
   g.fillStyle = alpha(colour, 0.55);
-  g.fill();
-  g.beginPath();
-  points.forEach((p, i) => (i ? g.lineTo(...at(p)) : g.moveTo(...at(p))));
+  g.fill(fill);
   g.strokeStyle = colour;
   g.lineWidth = 2;
-  g.stroke();
+  g.stroke(line);
 }
 
 function drawTag(g, rect, text, colour) {
@@ -156,7 +177,8 @@ export function drawBlock(g, { block, rect, lane, model, info, beats, pass }) {
     if (block.mode === 'mute' && info.variantOf('mute', block.variant)?.id === 'silent') drawHatch(g, rect, colour);
     const top = rect.y + (lane === 1 ? (compact ? 3 : TAG) : FILTER_TOP);
     const n = Math.max(16, Math.round(rect.w / 2));
-    drawLevelShape(g, rect, top, levelPoints(model, block, beats, n), colour);
+    const key = `L${block.mode}|${block.variant}|${block.curve}|${block.length}|${beats}|${rect.x}|${rect.y}|${rect.w}|${rect.h}|${top}`;
+    drawLevelShape(g, cachedPath(key, () => levelPaths(rect, top, levelPoints(model, block, beats, n))), colour);
     let tag = info.name(block, beats);
     if (lane === 2 && block.wet < 100) tag += ` · ${block.wet}% wet`;
     if (!compact || lane === 1) drawTag(g, rect, tag, colour);
@@ -183,22 +205,25 @@ export function drawBlock(g, { block, rect, lane, model, info, beats, pass }) {
       const lineBottom = rect.y + rect.h - 12;
       const left = rect.x + Math.min(10, rect.w / 3);
       const right = rect.x + rect.w - Math.min(10, rect.w / 3);
-      const points = lagPoints(model, block, beats, Math.max(16, Math.round(rect.w / 2)));
+      const key = `T${block.mode}|${block.variant}|${block.curve}|${block.length}|${beats}|${left}|${right}|${lineTop}|${lineBottom}`;
+      const line = cachedPath(key, () => {
+        const path = new Path2D();
+        let pen = false;
+        for (const p of lagPoints(model, block, beats, Math.max(16, Math.round(rect.w / 2)))) {
+          if (!p) continue;
+          const x = left + p[0] * (right - left);
+          const y = lineTop + p[1] * (lineBottom - lineTop);
+          if (!pen) path.moveTo(x, y);
+          else path.lineTo(x, y);
+          pen = true;
+        }
+        return path;
+      });
       g.strokeStyle = PAL.ink;
       g.lineWidth = 4;
       g.lineCap = 'butt';
       g.lineJoin = 'miter';
-      g.beginPath();
-      let pen = false;
-      for (const p of points) {
-        if (!p) { pen = 'jump'; continue; }
-        const x = left + p[0] * (right - left);
-        const y = lineTop + p[1] * (lineBottom - lineTop);
-        if (!pen) g.moveTo(x, y);
-        else g.lineTo(x, y);
-        pen = true;
-      }
-      g.stroke();
+      g.stroke(line);
       g.font = `10px ${DISPLAY}`;
       const showKind = fitText(g, kind, rect.w - 12);
       if (showKind) g.fillText(kind, rect.x + 9, rect.y + 19);

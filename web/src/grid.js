@@ -19,6 +19,7 @@ import { createLevelVariants } from './levelStroke.js';
 import { installGestures } from './gridGestures.js';
 import { installSelectionKeys } from './selectionKeys.js';
 import { drawingLevels } from './tools.js';
+import { parseSnippet, timeline } from './modelCache.js';
 
 const LANE_NAMES = ['PATTERN', 'VOLUME', 'FILTER'];
 const FOCUS_MS = 200;
@@ -152,6 +153,30 @@ export function createGridDrawing(page) {
     g.letterSpacing = '0px';
   }
 
+  // What the time blocks play: at 384 points, the input level where each
+  // reads from (wrapping round the pattern), and the loudest level passed on
+  // the way to the next point when that is near. Kept for the last text.
+  let outputKey = null;
+  let outputValues = null;
+  function outputPeaks(text, peaks) {
+    if (outputKey && outputKey.text === text && outputKey.peaks === peaks) return outputValues;
+    const lags = timeline(text, 384);
+    const { beats } = page.parse(text);
+    const source = lags.map((lag, i) => (lag < 0 ? null : ((i + 0.5) / 384) * TICKS - (lag * TICKS) / beats));
+    const at = (t) => peaks[((Math.floor(t) % TICKS) + TICKS) % TICKS];
+    outputValues = source.map((s, i) => {
+      if (s === null) return 0;
+      let v = at(s);
+      const next = source[i + 1];
+      if (next !== null && next !== undefined && Math.abs(next - s) <= 8) {
+        for (let t = Math.min(s, next); t <= Math.max(s, next); t++) v = Math.max(v, at(t));
+      }
+      return v;
+    });
+    outputKey = { text, peaks };
+    return outputValues;
+  }
+
   function drawPeaks(g, box, width, dark, blocks) {
     const peaks = page.peaks;
     if (!peaks || !peaks.some((v) => v > 0)) return;
@@ -159,20 +184,7 @@ export function createGridDrawing(page) {
     const reach = box.height / 2 - 6;
     let values = peaks;
     if (dark) {
-      // What the time blocks play: the input level where each point reads from.
-      const lags = JSON.parse(model.timeline(page.shownText(), 384));
-      const beats = page.parse(page.shownText()).beats;
-      const source = lags.map((lag, i) => (lag < 0 ? null : ((i + 0.5) / 384) * TICKS - (lag * TICKS) / beats));
-      values = source.map((s, i) => {
-        if (s === null) return 0;
-        const at = (t) => peaks[((Math.floor(t) % TICKS) + TICKS) % TICKS];
-        let v = at(s);
-        const next = source[i + 1];
-        if (next !== null && next !== undefined && Math.abs(next - s) <= 8) {
-          for (let t = Math.min(s, next); t <= Math.max(s, next); t++) v = Math.max(v, at(t));
-        }
-        return v;
-      });
+      values = outputPeaks(page.shownText(), peaks);
       g.save();
       g.beginPath();
       for (const b of blocks) {
@@ -225,7 +237,7 @@ export function createGridDrawing(page) {
   }
 
   function drawStampGhost(g, boxes, width, text) {
-    const snippet = JSON.parse(model.parseSnippet(page.tool.stamp.text));
+    const snippet = parseSnippet(page.tool.stamp.text);
     if (!snippet.text) return;
     const tick = width / TICKS;
     const at = page.stampTick;
@@ -333,8 +345,10 @@ export function createGridDrawing(page) {
       g.lineTo(x, RULER - 3);
       g.fill();
     }
-    grid.dataset.text = page.currentText();
-    grid.dataset.selection = sel.start < 0 ? '' : `${sel.start}-${sel.end}/${sel.lanes}`;
+    // What the grid shows as data, for the page tests; written only on change.
+    const shownSel = sel.start < 0 ? '' : `${sel.start}-${sel.end}/${sel.lanes}`;
+    if (grid.dataset.text !== page.currentText()) grid.dataset.text = page.currentText();
+    if (grid.dataset.selection !== shownSel) grid.dataset.selection = shownSel;
     audition();
   }
 
@@ -366,7 +380,7 @@ export function createGridDrawing(page) {
     const { context: g, width, height } = sizeCanvas(time, page.scale);
     const text = page.shownText();
     const { beats } = page.parse(text);
-    const lags = JSON.parse(model.timeline(text, Math.max(2, Math.round(width))));
+    const lags = timeline(text, Math.max(2, Math.round(width)));
     const where = layerPosition(page.head, page.shownLayer(), beats, now);
     const scale = drawTimeStrip(g, width, height, lags, where ? (where.beat / beats) * width : null);
     const tip = timeTip(scale);

@@ -327,8 +327,13 @@ export function installGestures(page, grid, { selection, geometry, levels, draw 
       }
     }
     if (G.longFired) return;
+    const before = G.preview;
     G.preview = previewAt(pt, G.free);
-    draw();
+    // Between steps a drag often gives the same pattern: nothing to redraw.
+    if (G.preview !== before || G.kind === 'levels' || !G.drawn) {
+      G.drawn = true;
+      draw();
+    }
   }
 
   // What a press here would do: cursor and hover marks.
