@@ -396,9 +396,11 @@ describe('Preview in a browser', () => {
       const preview = tab.locator('#previewButton');
       assert.equal(await preview.isDisabled(), c.disabled);
       await preview.click({ force: true });
-      await tab.waitForTimeout(400);
+      await tab.waitForTimeout(200);
       assert.equal(await S(tab, 'preview'), c.pressed);
-      assert.equal(await preview.locator('.word').innerText(), c.pressed ? 'PLAYING' : 'PREVIEW');
+      // The word rolls to its end; a word that never changes is there at once.
+      await tab.waitForFunction((word) => document.querySelector('#previewButton .word').textContent === word,
+        c.pressed ? 'Playing' : 'Preview');
       await tab.close();
     });
   }
