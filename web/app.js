@@ -621,7 +621,7 @@
     page.currentText = () => canonical(layerText(page.slotText(), page.shownLayer()));
     page.shownText = () => page.hovered || page.dragPreview && page.dragPreview() || page.currentText();
     const leaveGrid = () => {
-      if (page.endDrag) page.endDrag();
+      if (page.dropDrag) page.dropDrag();
       if (page.clearSelection) page.clearSelection();
     };
     page.setPattern = (text) => {

@@ -36,9 +36,9 @@ export function createPage({ catalogue, backend, library, browser, inPlugin, bri
   page.currentText = () => canonical(layerText(page.slotText(), page.shownLayer()));
   // A pattern hovered in the loader, else a grid drag's preview, else the layer.
   page.shownText = () => page.hovered || (page.dragPreview && page.dragPreview()) || page.currentText();
-  // Leaving the shown pattern ends a grid drag and clears the selection.
+  // Leaving the shown pattern drops a grid drag and clears the selection.
   const leaveGrid = () => {
-    if (page.endDrag) page.endDrag();
+    if (page.dropDrag) page.dropDrag();
     if (page.clearSelection) page.clearSelection();
   };
 
