@@ -823,8 +823,8 @@
     return [+parts[0], +parts[1], +parts[2], parts.length > 3 ? +parts[3] : 1];
   }
   function sideColour([r, g, b, a]) {
-    const half = (c) => Math.round(c / 2);
-    return a < 1 ? `rgba(${half(r)}, ${half(g)}, ${half(b)}, ${a})` : `rgb(${half(r)}, ${half(g)}, ${half(b)})`;
+    const half2 = (c) => Math.round(c / 2);
+    return a < 1 ? `rgba(${half2(r)}, ${half2(g)}, ${half2(b)}, ${a})` : `rgb(${half2(r)}, ${half2(g)}, ${half2(b)})`;
   }
   function measureFrame(stage) {
     const width = stage.offsetWidth;
@@ -2589,6 +2589,10 @@ ${box.clientWidth}`;
     const n = parseInt(hex.slice(1), 16);
     return `rgba(${n >> 16 & 255}, ${n >> 8 & 255}, ${n & 255}, ${a})`;
   };
+  var half = (hex) => {
+    const n = parseInt(hex.slice(1), 16);
+    return `rgb(${(n >> 16 & 255) >> 1}, ${(n >> 8 & 255) >> 1}, ${(n & 255) >> 1})`;
+  };
   function fitText(g, text, width) {
     return g.measureText(text).width <= width;
   }
@@ -2651,7 +2655,21 @@ ${box.clientWidth}`;
     fill.closePath();
     return { fill, line };
   }
-  function drawLevelShape(g, { fill, line }, colour) {
+  function drawLevelShape(g, { fill, line }, colour, raise2) {
+    if (raise2) {
+      g.save();
+      g.beginPath();
+      g.rect(raise2.rect.x, raise2.rect.y - 8, raise2.rect.w, raise2.rect.h + 8);
+      g.clip();
+      g.fillStyle = half(colour);
+      for (let k = raise2.steps; k >= 1; k--) {
+        g.setTransform(raise2.base);
+        g.translate(raise2.dx * k / raise2.steps, raise2.dy * k / raise2.steps);
+        g.fill(fill);
+      }
+      g.setTransform(raise2.base);
+      g.restore();
+    }
     g.fillStyle = alpha(colour, 0.55);
     g.fill(fill);
     g.strokeStyle = colour;
@@ -2725,7 +2743,23 @@ ${box.clientWidth}`;
       }
     }
   }
-  function drawBlock(g, { block, rect, lane, model: model2, info, beats, pass }) {
+  function raiseFor(g, rect, middle) {
+    if (!middle) return null;
+    const cx = rect.x + rect.w / 2;
+    const cy = rect.y + rect.h / 2;
+    const ty = Math.min(middle.y, rect.y - middle.halfDiagonal / 4);
+    const dist = Math.hypot(middle.x - cx, ty - cy) || 1;
+    const depth = 3 + 3 * Math.min(1, Math.hypot(middle.x - cx, middle.y - cy) / middle.halfDiagonal);
+    const base = g.getTransform();
+    return {
+      rect,
+      base,
+      steps: Math.max(1, Math.round(depth * base.a)),
+      dx: (middle.x - cx) / dist * depth,
+      dy: (ty - cy) / dist * depth
+    };
+  }
+  function drawBlock(g, { block, rect, lane, model: model2, info, beats, pass, middle }) {
     const colour = info.colour(block);
     const compact = rect.h < COMPACT;
     if (lane > 0) {
@@ -2735,7 +2769,12 @@ ${box.clientWidth}`;
       const top = rect.y + (lane === 1 ? compact ? 3 : TAG2 : FILTER_TOP);
       const n = Math.max(16, Math.round(rect.w / 2));
       const key = `L${block.mode}|${block.variant}|${block.curve}|${block.length}|${beats}|${rect.x}|${rect.y}|${rect.w}|${rect.h}|${top}`;
-      drawLevelShape(g, cachedPath(key, () => levelPaths(rect, top, levelPoints(model2, block, beats, n))), colour);
+      drawLevelShape(
+        g,
+        cachedPath(key, () => levelPaths(rect, top, levelPoints(model2, block, beats, n))),
+        colour,
+        raiseFor(g, rect, middle)
+      );
       let tag = info.name(block, beats);
       if (lane === 2 && block.wet < 100) tag += ` \xB7 ${block.wet}% wet`;
       if (!compact || lane === 1) drawTag(g, rect, tag, colour);
@@ -2750,13 +2789,13 @@ ${box.clientWidth}`;
         const kindW = g.measureText(kind).width;
         g.font = `700 13px ${TEXT}`;
         const nameW = g.measureText(name).width;
-        const middle = rect.y + rect.h / 2 + 4;
+        const middle2 = rect.y + rect.h / 2 + 4;
         if (kindW + nameW + 8 + 22 <= rect.w) {
           g.font = `10px ${DISPLAY}`;
-          g.fillText(kind, rect.x + 9, middle);
+          g.fillText(kind, rect.x + 9, middle2);
           g.font = `700 13px ${TEXT}`;
-          g.fillText(name, rect.x + 9 + kindW + 8, middle);
-        } else if (nameW + 14 <= rect.w) g.fillText(name, rect.x + 7, middle);
+          g.fillText(name, rect.x + 9 + kindW + 8, middle2);
+        } else if (nameW + 14 <= rect.w) g.fillText(name, rect.x + 7, middle2);
       } else {
         const lineTop = rect.y + Math.min(52, 0.42 * rect.h);
         const lineBottom = rect.y + rect.h - 12;
@@ -3934,7 +3973,7 @@ ${box.clientWidth}`;
       }
       blocks.forEach((b, i) => {
         const rect = blockRect(b, boxes[b.lane], width);
-        drawBlock(g, { block: b, rect, lane: b.lane, model: model2, info, beats, pass: where ? where.pass : null });
+        drawBlock(g, { block: b, rect, lane: b.lane, model: model2, info, beats, pass: where ? where.pass : null, middle });
         if (selectedIdx.includes(i)) {
           g.strokeStyle = PAL.fg;
           g.lineWidth = 3;

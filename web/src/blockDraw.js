@@ -89,7 +89,23 @@ function levelPaths(rect, top, points) {
   return { fill, line };
 }
 
-function drawLevelShape(g, { fill, line }, colour) {
+// The area under the line stands raised: copies of it stepped toward
+// `toward` (a point above the block) in the colour at half brightness.
+function drawLevelShape(g, { fill, line }, colour, raise) {
+  if (raise) {
+    g.save();
+    g.beginPath();
+    g.rect(raise.rect.x, raise.rect.y - 8, raise.rect.w, raise.rect.h + 8);
+    g.clip();
+    g.fillStyle = half(colour);
+    for (let k = raise.steps; k >= 1; k--) {
+      g.setTransform(raise.base);
+      g.translate((raise.dx * k) / raise.steps, (raise.dy * k) / raise.steps);
+      g.fill(fill);
+    }
+    g.setTransform(raise.base);
+    g.restore();
+  }
   g.fillStyle = alpha(colour, 0.55);
   g.fill(fill);
   g.strokeStyle = colour;
@@ -168,7 +184,23 @@ export function drawChanceMark(g, rect, block, colour, pass) {
 }
 
 // Draws `block` in `rect` (its lane box's height); `info` names and colours.
-export function drawBlock(g, { block, rect, lane, model, info, beats, pass }) {
+// The offset of a raised level area: 3 to 6 px toward the editor's middle,
+// kept at least a quarter of the half diagonal above the block.
+function raiseFor(g, rect, middle) {
+  if (!middle) return null;
+  const cx = rect.x + rect.w / 2;
+  const cy = rect.y + rect.h / 2;
+  const ty = Math.min(middle.y, rect.y - middle.halfDiagonal / 4);
+  const dist = Math.hypot(middle.x - cx, ty - cy) || 1;
+  const depth = 3 + 3 * Math.min(1, Math.hypot(middle.x - cx, middle.y - cy) / middle.halfDiagonal);
+  const base = g.getTransform();
+  return {
+    rect, base, steps: Math.max(1, Math.round(depth * base.a)),
+    dx: ((middle.x - cx) / dist) * depth, dy: ((ty - cy) / dist) * depth,
+  };
+}
+
+export function drawBlock(g, { block, rect, lane, model, info, beats, pass, middle }) {
   const colour = info.colour(block);
   const compact = rect.h < COMPACT;
   if (lane > 0) {
@@ -178,7 +210,8 @@ export function drawBlock(g, { block, rect, lane, model, info, beats, pass }) {
     const top = rect.y + (lane === 1 ? (compact ? 3 : TAG) : FILTER_TOP);
     const n = Math.max(16, Math.round(rect.w / 2));
     const key = `L${block.mode}|${block.variant}|${block.curve}|${block.length}|${beats}|${rect.x}|${rect.y}|${rect.w}|${rect.h}|${top}`;
-    drawLevelShape(g, cachedPath(key, () => levelPaths(rect, top, levelPoints(model, block, beats, n))), colour);
+    drawLevelShape(g, cachedPath(key, () => levelPaths(rect, top, levelPoints(model, block, beats, n))), colour,
+      raiseFor(g, rect, middle));
     let tag = info.name(block, beats);
     if (lane === 2 && block.wet < 100) tag += ` · ${block.wet}% wet`;
     if (!compact || lane === 1) drawTag(g, rect, tag, colour);

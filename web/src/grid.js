@@ -294,7 +294,7 @@ export function createGridDrawing(page) {
     }
     blocks.forEach((b, i) => {
       const rect = blockRect(b, boxes[b.lane], width);
-      drawBlock(g, { block: b, rect, lane: b.lane, model, info, beats, pass: where ? where.pass : null });
+      drawBlock(g, { block: b, rect, lane: b.lane, model, info, beats, pass: where ? where.pass : null, middle });
       if (selectedIdx.includes(i)) {
         g.strokeStyle = PAL.fg;
         g.lineWidth = 3;
