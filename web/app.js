@@ -3510,7 +3510,8 @@ ${box.clientWidth}`;
           return;
         }
         G.kind = "painting";
-        G.paintMode = lane === 1 ? "mute" : lane === 2 ? "filter" : tool.mode;
+        const timeMode = ["mute", "filter"].includes(tool.mode) ? page.lastTimeTool : tool.mode;
+        G.paintMode = lane === 1 ? "mute" : lane === 2 ? "filter" : timeMode;
         const t = tickAt(pt.x);
         G.anchorStep = Math.floor(t / STEP);
         G.anchorTick = Math.floor(t);

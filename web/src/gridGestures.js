@@ -258,7 +258,10 @@ export function installGestures(page, grid, { selection, geometry, levels, draw 
         return;
       }
       G.kind = 'painting';
-      G.paintMode = lane === 1 ? 'mute' : lane === 2 ? 'filter' : tool.mode;
+      // The lane decides volume or filter; the time lane draws the tool's
+      // mode, or the last time tool when the tool belongs to another lane.
+      const timeMode = ['mute', 'filter'].includes(tool.mode) ? page.lastTimeTool : tool.mode;
+      G.paintMode = lane === 1 ? 'mute' : lane === 2 ? 'filter' : timeMode;
       const t = tickAt(pt.x);
       G.anchorStep = Math.floor(t / STEP);
       G.anchorTick = Math.floor(t);
