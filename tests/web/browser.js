@@ -35,6 +35,7 @@ const pageFiles = {
   '/app.css': 'web/app.css',
   '/app.js': 'web/app.js',
   '/model.js': 'web/model.js',
+  '/preview-audio.js': 'web/preview-audio.js',
   '/fonts/Sora-Medium.ttf': 'resources/fonts/Sora-Medium.ttf',
   '/fonts/Sora-Bold.ttf': 'resources/fonts/Sora-Bold.ttf',
   '/fonts/Unbounded-Black.ttf': 'resources/fonts/Unbounded-Black.ttf',
