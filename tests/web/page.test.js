@@ -11,8 +11,6 @@ const { loadModel } = require('./loadModel');
 const { bundlePage } = require('../../scripts/bundle-page.js');
 
 const root = path.join(__dirname, '..', '..');
-// The page asks for this optional script in a browser and carries on without it.
-const optional = '/preview-audio.js';
 
 let server;
 let browser;
@@ -38,16 +36,20 @@ after(async () => {
   server.close();
 });
 
-// A fresh tab on the page; `setup` runs before the page's own script.
-async function open({ width = 1040, height = 660, setup, arg } = {}) {
+// A fresh tab on the page; `setup` runs before the page's own script;
+// `previewAudio`, when given, is served in place of the preview audio script.
+async function open({ width = 1040, height = 660, setup, arg, previewAudio } = {}) {
   const tab = await browser.newPage();
   const problems = [];
   tab.on('pageerror', (error) => problems.push(String(error)));
   tab.on('console', (message) => {
-    if (message.type() === 'error' && !message.location().url.endsWith(optional)) problems.push(message.text());
+    if (message.type() === 'error') problems.push(message.text());
   });
   await tab.setViewportSize({ width, height });
   if (setup) await tab.addInitScript(setup, arg);
+  if (previewAudio) {
+    await tab.route('**/preview-audio.js', (route) => route.fulfill({ contentType: 'text/javascript', body: previewAudio }));
+  }
   await tab.goto(`${base}/`);
   await tab.waitForSelector('body[data-started]');
   return { tab, problems };
@@ -91,17 +93,15 @@ describe('the page in a browser', () => {
     assert.deepEqual(look, { fonts: [true, true, true], wordmark: 'orvoKavel', background: 'rgb(19, 20, 24)' });
     await tab.waitForTimeout(200);
     assert.deepEqual(problems, []);
-    const outside = requests.filter((url) => !(url in pageFiles) && url !== optional);
+    const outside = requests.filter((url) => !(url in pageFiles));
     assert.deepEqual(outside, []);
     assert.ok(requests.includes('/fonts/Unbounded-Black.ttf'));
     await tab.close();
   });
 
   it('selects slots and toggles Preview', async () => {
-    // A stand-in for the optional preview audio module, which plays.
-    const { tab, problems } = await open({ setup: () => {
-      window.kavelPreviewAudio = { start: () => true, stop() {} };
-    } });
+    // A stand-in for the preview audio module, which plays (tests/web/preview.test.js plays the real one).
+    const { tab, problems } = await open({ previewAudio: 'window.kavelPreviewAudio = { start: () => true, stop() {} };' });
     await tab.locator('.slot').nth(2).click();
     assert.equal(await litSlot(tab), '3');
     assert.equal(await text(tab, '#patternCaption'), 'PATTERN 3');
