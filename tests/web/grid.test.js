@@ -498,3 +498,33 @@ describe('in the plug-in', () => {
     await tab.close();
   });
 });
+
+describe('hover', () => {
+  it('shows what a press would do by the cursor', async () => {
+    const { tab } = await open({
+      setup: (list) => localStorage.setItem('orvokavel.blocks', JSON.stringify(list)),
+      arg: [{ name: 'One', text: '1|0+1:repeat:1/16' }],
+    });
+    await begin(tab, '1bar|2+4:repeat:1/8,0+4:mute:duck');
+    const geo = await gridGeometry(tab);
+    const g = gestures(tab, geo);
+    const cursorAt = async (tick, lane, fy = 0.5) => {
+      const p = g.at(tick, lane, fy);
+      await tab.mouse.move(p.x, p.y);
+      return tab.evaluate(() => document.getElementById('grid').style.cursor);
+    };
+    const cases = [
+      [48, 0, 'grab'], [26, 0, 'ew-resize'], [70, 0, 'ew-resize'], [120, 0, 'crosshair'], [20, 1, 'pointer'],
+    ];
+    for (const [tick, lane, cursor] of cases) assert.equal(await cursorAt(tick, lane), cursor, `${tick} in lane ${lane}`);
+    assert.equal(await cursorAt(120, 0, -15 / geo.lanes[0].height), 'default', 'over the ruler');
+    await pickTool(tab, 'normal');
+    await begin(tab, '1bar|2+4:repeat:1/8,0+4:mute:duck');
+    assert.equal(await cursorAt(48, 0), 'crosshair', 'Slice on a block');
+    assert.equal(await cursorAt(120, 0), 'default', 'Slice away from blocks');
+    await pickTool(tab, 'saved');
+    assert.equal(await cursorAt(120, 0), 'copy', 'stamping');
+    assert.equal(await cursorAt(20, 1), 'copy', 'stamping in a shrunk lane');
+    await tab.close();
+  });
+});
