@@ -377,24 +377,28 @@ describe('pattern name', () => {
 });
 
 describe('Preview in a browser', () => {
+  // Each case serves its own stand-in for preview-audio.js (none: not found).
   const previewCases = [
-    { name: 'without an audio module it cannot be switched on', setup: null, pressed: false, disabled: true },
+    { name: 'without an audio module it cannot be switched on', module: null, pressed: false, disabled: true },
     { name: 'an audio module that cannot start leaves it off', pressed: false, disabled: false,
-      setup: () => { window.kavelPreviewAudio = { start: () => false }; } },
+      module: 'window.kavelPreviewAudio = { start: () => false };' },
     { name: 'an audio module that throws leaves it off', pressed: false, disabled: false,
-      setup: () => { window.kavelPreviewAudio = { start: () => { throw new Error('no audio'); } }; } },
+      module: "window.kavelPreviewAudio = { start: () => { throw new Error('no audio'); } };" },
     { name: 'an audio module that starts shows Playing', pressed: true, disabled: false,
-      setup: () => { window.kavelPreviewAudio = { start: () => true, stop() {} }; } },
+      module: 'window.kavelPreviewAudio = { start: () => true, stop() {} };' },
   ];
   for (const c of previewCases) {
     it(c.name, async () => {
       const tab = await chrome.browser.newPage();
       await tab.setViewportSize({ width: 1040, height: 660 });
-      if (c.setup) await tab.addInitScript(c.setup);
+      await tab.route('**/preview-audio.js', (route) => (c.module
+        ? route.fulfill({ contentType: 'text/javascript', body: c.module })
+        : route.fulfill({ status: 404, body: '' })));
       await tab.goto(`${server.base}/`);
       await tab.waitForSelector('body[data-started]');
       const preview = tab.locator('#previewButton');
-      assert.equal(await preview.isDisabled(), c.disabled);
+      // The module loads after the page has started.
+      await tab.waitForFunction((off) => document.getElementById('previewButton').disabled === off, c.disabled);
       await preview.click({ force: true });
       await tab.waitForTimeout(200);
       assert.equal(await S(tab, 'preview'), c.pressed);
