@@ -72,6 +72,7 @@ function gestures(tab, geo) {
     for (const k of keys.slice().reverse()) await tab.keyboard.up(k);
   };
   return {
+    tab,
     at,
     async drag(from, to, { lane = 0, keys = [], fy = 0.5, steps = 6, toLane = lane } = {}) {
       const a = at(from, lane, fy);
@@ -142,6 +143,11 @@ const cases = [
   ['levels 50 %, 50 %, full, 25 % join into one drawn block', '1bar|',
     (g) => g.stroke([[18, 0.5], [30, 0.5], [42, 1], [54, 0.25]]),
     '1bar|1+4:drawn:0~96/96~96/96~192/144~192/144~48/192~48#level50', '', 'draw', 1],
+  ['a drawn block left flat by a stroke becomes a Level block', '1bar|0+2:drawn:0~96/96~96/96~192/192~192#level50',
+    async (g) => { await g.tab.keyboard.down('Alt'); await g.stroke([[14, 0.5], [22, 0.5]]); await g.tab.keyboard.up('Alt'); },
+    '1bar|0+1:mute:level50,1+1:mute:level50', '', 'draw', 1],
+  ['an armed stroke that never moves draws nothing', '1bar|0+16:mute:pump',
+    (g) => g.click(60, { lane: 1, keys: ['Alt'] }), '1bar|0+16:mute:pump', '', 'draw', 1],
 ];
 
 describe('grid gestures', () => {
