@@ -3920,7 +3920,7 @@ ${box.clientWidth}`;
       g.font = `700 9px ${TEXT}`;
       g.fillText(label, mark.step * stepWidth + 4, mark.gain === 1 ? y + 12 : y - 5);
     }
-    function drawStampGhost(g, boxes, width, text) {
+    function drawStampGhost(g, boxes, width) {
       const snippet = parseSnippet(page.tool.stamp.text);
       if (!snippet.text) return;
       const tick = width / TICKS3;
@@ -3948,7 +3948,6 @@ ${box.clientWidth}`;
       const lowest = boxes[Math.max(...lanes)];
       g.fillStyle = "rgba(255, 255, 255, 0.6)";
       g.fillRect(at * tick, lowest.top + lowest.height + 3, (end - at) * tick, 4);
-      void text;
     }
     function drawGrid(now) {
       const { context: g, width, height } = sizeCanvas(grid, page.scale);
@@ -3966,8 +3965,6 @@ ${box.clientWidth}`;
       drawPeaks(g, boxes[0], width, false, []);
       boxes.forEach((box, lane) => drawLaneName(g, lane, box, blocks, page.focusLane));
       const middle = editorMiddle();
-      const r0 = grid.getBoundingClientRect();
-      void r0;
       for (const b of blocks) {
         if (b.lane !== 0) continue;
         drawRaisedSide(g, blockRect(b, boxes[0], width), info.colour(b), middle, middle.halfDiagonal);
@@ -4006,7 +4003,7 @@ ${box.clientWidth}`;
         g.fillStyle = PAL.fg;
         g.fillRect(x - 1, box.top, 2, box.height);
       }
-      if (page.tool.stamping && page.stampTick >= 0 && !dragging) drawStampGhost(g, boxes, width, text);
+      if (page.tool.stamping && page.stampTick >= 0 && !dragging) drawStampGhost(g, boxes, width);
       if (drawingLevels(page) || page.focusLane === 2) {
         const lane = drawingLevels(page) ? 1 : 2;
         drawRules(g, lane, boxes[lane], width);
@@ -4069,9 +4066,6 @@ ${box.clientWidth}`;
     page.dragging = gestures.active;
     page.dropDrag = gestures.drop;
     page.endDrag = gestures.end;
-    void BOTTOM;
-    void LANE_GAP;
-    void timeScale;
     return { drawGrid, drawTime };
   }
 

@@ -8,12 +8,12 @@ import { layerPosition } from './playhead.js';
 import { withLayer } from './layers.js';
 import { reducedMotion } from './motion.js';
 import {
-  BOTTOM, COMPACT, LANE_GAP, RULER, STEP, STEPS, TAG, TICKS,
+  COMPACT, RULER, STEP, STEPS, TAG, TICKS,
   backingRatio, blockRect, easeOutCubic, laneBoxes, laneHeights, rulerLabel,
 } from './gridGeometry.js';
 import { createBlockInfo } from './blockInfo.js';
 import { alpha, drawBlock, drawRaisedSide } from './blockDraw.js';
-import { drawTimeStrip, timeScale, timeTip } from './timeStrip.js';
+import { drawTimeStrip, timeTip } from './timeStrip.js';
 import { createSelection, inSelection } from './selection.js';
 import { createLevelVariants } from './levelStroke.js';
 import { installGestures } from './gridGestures.js';
@@ -236,7 +236,7 @@ export function createGridDrawing(page) {
     g.fillText(label, mark.step * stepWidth + 4, mark.gain === 1 ? y + 12 : y - 5);
   }
 
-  function drawStampGhost(g, boxes, width, text) {
+  function drawStampGhost(g, boxes, width) {
     const snippet = parseSnippet(page.tool.stamp.text);
     if (!snippet.text) return;
     const tick = width / TICKS;
@@ -264,7 +264,6 @@ export function createGridDrawing(page) {
     const lowest = boxes[Math.max(...lanes)];
     g.fillStyle = 'rgba(255, 255, 255, 0.6)';
     g.fillRect(at * tick, lowest.top + lowest.height + 3, (end - at) * tick, 4);
-    void text;
   }
 
   function drawGrid(now) {
@@ -286,8 +285,6 @@ export function createGridDrawing(page) {
     boxes.forEach((box, lane) => drawLaneName(g, lane, box, blocks, page.focusLane));
 
     const middle = editorMiddle();
-    const r0 = grid.getBoundingClientRect();
-    void r0;
     for (const b of blocks) {
       if (b.lane !== 0) continue;
       drawRaisedSide(g, blockRect(b, boxes[0], width), info.colour(b), middle, middle.halfDiagonal);
@@ -327,7 +324,7 @@ export function createGridDrawing(page) {
       g.fillStyle = PAL.fg;
       g.fillRect(x - 1, box.top, 2, box.height);
     }
-    if (page.tool.stamping && page.stampTick >= 0 && !dragging) drawStampGhost(g, boxes, width, text);
+    if (page.tool.stamping && page.stampTick >= 0 && !dragging) drawStampGhost(g, boxes, width);
     if (drawingLevels(page) || page.focusLane === 2) {
       const lane = drawingLevels(page) ? 1 : 2;
       drawRules(g, lane, boxes[lane], width);
@@ -400,6 +397,5 @@ export function createGridDrawing(page) {
   page.dropDrag = gestures.drop;
   page.endDrag = gestures.end;
 
-  void BOTTOM; void LANE_GAP; void timeScale;
   return { drawGrid, drawTime };
 }
