@@ -1,5 +1,7 @@
 #include "editor/WebBridge.h"
 
+#include "editor/LinkOpener.h"
+#include "editor/PageParams.h"
 #include "editor/WebJson.h"
 #include "plugin/KavelProcessor.h"
 #include "plugin/ProductConfig.h"
@@ -18,13 +20,6 @@ const juce::String clipboardPrefix = "orvoKavel pattern: ";
 const juce::StringArray noticeKeys{"news", "tips", "dismissed", "tipIndex", "tipDay"};
 const juce::StringArray libraryKinds{"patterns", "blocks", "blockcats",
                                      "gates",    "curves", "rhythms"};
-const juce::StringArray gestureIds{"mix", "smooth", "bandSplit"};
-
-double oneDecimal(float value)
-{
-    return std::round(double(value) * 10.0) / 10.0;
-}
-
 bool isNumber(const juce::var& v)
 {
     return v.isInt() || v.isInt64() || v.isDouble();
@@ -66,7 +61,7 @@ WebBridge::Platform WebBridge::systemPlatform()
     Platform p;
     p.copyText = [](const juce::String& text) { juce::SystemClipboard::copyTextToClipboard(text); };
     p.pasteText = [] { return juce::SystemClipboard::getTextFromClipboard(); };
-    p.openLink = [](const juce::String& link) { juce::URL(link).launchInDefaultBrowser(); };
+    p.openLink = [](const juce::String& link) { links::openWebLink(link); };
     p.resize = [](float) {};
     return p;
 }
@@ -85,9 +80,10 @@ WebBridge::WebBridge(KavelProcessor& owner, EventSink eventSink, Platform platfo
 WebBridge::~WebBridge()
 {
     stopTimer();
-    for (const auto& id : gestures)
-        if (auto* parameter = processor.parameters().getParameter(id))
-            parameter->endChangeGesture();
+    for (const auto& key : gestures)
+        if (const auto* entry = pageparams::find(key))
+            if (auto* parameter = processor.parameters().getParameter(entry->id))
+                parameter->endChangeGesture();
     gestures.clear();
     processor.updateChecker().removeChangeListener(this);
     processor.removeChangeListener(this);
@@ -196,10 +192,10 @@ juce::var WebBridge::callNative(const juce::String& name, const juce::Array<juce
     }
     if (name == "setParam")
     {
-        setParam(arg(0).toString(), arg(1));
+        const juce::var set = setParam(arg(0).toString(), arg(1));
         acknowledge(arg(2));
         pushState(true);
-        return true;
+        return set;
     }
     if (name == "gesture") return gesture(arg(0).toString(), arg(1));
     if (name == "undo" || name == "redo")
@@ -248,7 +244,7 @@ void WebBridge::acknowledge(const juce::var& seqArgument)
 
 void WebBridge::openHttps(const juce::String& link)
 {
-    if (link.startsWithIgnoreCase("https://") && platform.openLink) platform.openLink(link);
+    if (links::isSafeWebLink(link) && platform.openLink) platform.openLink(link);
 }
 
 juce::var WebBridge::hello()
@@ -263,16 +259,13 @@ juce::var WebBridge::hello()
                    {"scale", settings().scale},
                    {"state", makeState()},
                    {"library", makeLibrary()},
-                   {"play", object({{"running", false}, {"pos", 0}, {"bpm", 120}})}});
+                   {"play", object({{"running", false}, {"pos", 0}, {"bpm", 120}})},
+                   {"about", juce::String(kavelProductConfig().about)},
+                   {"params", pageparams::describe(processor.parameters())}});
 }
 
 juce::var WebBridge::makeState()
 {
-    auto& params = processor.parameters();
-    const auto raw = [&params](const char* id) { return params.getRawParameterValue(id)->load(); };
-    const auto on = [&raw](const char* id) { return raw(id) > 0.5f; };
-    const auto whole = [&raw](const char* id) { return int(std::lround(raw(id))); };
-
     juce::Array<juce::var> slots;
     for (int s = 0; s < kavel::PatternBank::numSlots; ++s)
         slots.add(juce::String(processor.bank()[s].toText()));
@@ -287,31 +280,30 @@ juce::var WebBridge::makeState()
                                                         {"text", result.newsText},
                                                         {"link", result.newsUrl.isNotEmpty()}}));
 
-    return object({{"slots", slots},
-                   {"slot", processor.shownSlotNow()},
-                   {"mix", oneDecimal(raw("mix"))},
-                   {"smooth", oneDecimal(raw("smooth"))},
-                   {"band", whole("band")},
-                   {"bandSplit", double(std::round(raw("bandSplit")))},
-                   {"midi", on("midiSelect")},
-                   {"sync", whole("triggerSync")},
-                   {"held", on("keyHeld")},
-                   {"run", on("freeRun")},
-                   {"chainOn", on("chainOn")},
-                   {"retrigger", on("retrigger")},
-                   {"hits", whole("hitRestart")},
-                   {"resample", whole("resample")},
-                   {"refreshAll", whole("repeatRefresh")},
-                   {"chain", processor.chainText()},
-                   {"chainStep", processor.shownChainStepNow()},
-                   {"preview", processor.previewActive()},
-                   {"canUndo", processor.undoManager().canUndo()},
-                   {"canRedo", processor.undoManager().canRedo()},
-                   {"update", object({{"available", result.updateAvailable},
-                                      {"version", result.remoteVersion},
-                                      {"busy", checker.isChecking()}})},
-                   {"notices", notices},
-                   {"seq", seq}});
+    auto* state = new juce::DynamicObject();
+    state->setProperty("slots", slots);
+    state->setProperty("slot", processor.shownSlotNow());
+    for (const auto& entry : pageparams::table)
+        if (auto* parameter = processor.parameters().getParameter(entry.id))
+            state->setProperty(entry.key,
+                               pageparams::stateValue(
+                                   entry, *parameter,
+                                   processor.parameters().getRawParameterValue(entry.id)->load()));
+    for (const auto& [key, value] : std::initializer_list<std::pair<const char*, juce::var>>{
+             {"chain", processor.chainText()},
+             {"chainStep", processor.shownChainStepNow()},
+             {"preview", processor.previewActive()},
+             {"canUndo", processor.undoManager().canUndo()},
+             {"canRedo", processor.undoManager().canRedo()},
+             {"update",
+              object({{"available", result.updateAvailable},
+                      {"version", result.remoteVersion},
+                      {"busy", checker.isChecking()},
+                      {"failed", checker.lastCheckOutcome() == UpdateChecker::Outcome::failed}})},
+             {"notices", notices},
+             {"seq", seq}})
+        state->setProperty(key, value);
+    return juce::var(state);
 }
 
 juce::var WebBridge::makeLibrary()
@@ -408,58 +400,36 @@ void WebBridge::tick()
     }
 }
 
-juce::var WebBridge::setParam(const juce::String& pageId, const juce::var& value)
+juce::var WebBridge::setParam(const juce::String& pageKey, const juce::var& value)
 {
-    static const juce::StringArray pageIds{
-        "mix", "smooth",  "band",      "bandSplit", "midi",     "sync",      "held",
-        "run", "chainOn", "retrigger", "hits",      "resample", "refreshAll"};
-    if (!pageIds.contains(pageId)) return false;
-    juce::String id = pageId;
-    if (pageId == "midi")
-        id = "midiSelect";
-    else if (pageId == "sync")
-        id = "triggerSync";
-    else if (pageId == "held")
-        id = "keyHeld";
-    else if (pageId == "run")
-        id = "freeRun";
-    else if (pageId == "hits")
-        id = "hitRestart";
-    else if (pageId == "refreshAll")
-        id = "repeatRefresh";
-
-    auto* parameter = processor.parameters().getParameter(id);
+    const auto* entry = pageparams::find(pageKey);
+    auto* parameter = entry ? processor.parameters().getParameter(entry->id) : nullptr;
     if (parameter == nullptr) return false;
+    const auto plain = pageparams::plainValue(*entry, *parameter, value);
+    if (!plain) return false; // not a finite number: nothing reaches the host
 
-    double v = double(value);
-    if (pageId == "midi" || pageId == "held" || pageId == "run" || pageId == "chainOn" ||
-        pageId == "retrigger")
-        v = v > 0.5 ? 1.0 : 0.0;
-    else if (pageId == "sync" || pageId == "band" || pageId == "hits" || pageId == "resample" ||
-             pageId == "refreshAll")
-        v = std::round(v);
-    const float normalised = parameter->convertTo0to1(float(v));
-
-    const bool open = gestures.contains(pageId);
+    const bool open = gestures.contains(pageKey);
     if (!open) parameter->beginChangeGesture();
-    parameter->setValueNotifyingHost(normalised);
+    parameter->setValueNotifyingHost(parameter->convertTo0to1(*plain));
     if (!open) parameter->endChangeGesture();
     return true;
 }
 
-juce::var WebBridge::gesture(const juce::String& pageId, const juce::var& starting)
+juce::var WebBridge::gesture(const juce::String& pageKey, const juce::var& starting)
 {
-    if (!gestureIds.contains(pageId) || !starting.isBool()) return true;
-    auto* parameter = processor.parameters().getParameter(pageId);
+    const auto* entry = pageparams::find(pageKey);
+    if (entry == nullptr || entry->kind != PageParam::Kind::floating || !starting.isBool())
+        return true;
+    auto* parameter = processor.parameters().getParameter(entry->id);
     if (parameter == nullptr) return true;
-    if (bool(starting) && !gestures.contains(pageId))
+    if (bool(starting) && !gestures.contains(pageKey))
     {
-        gestures.add(pageId);
+        gestures.add(pageKey);
         parameter->beginChangeGesture();
     }
-    else if (!bool(starting) && gestures.contains(pageId))
+    else if (!bool(starting) && gestures.contains(pageKey))
     {
-        gestures.removeString(pageId);
+        gestures.removeString(pageKey);
         parameter->endChangeGesture();
     }
     return true;

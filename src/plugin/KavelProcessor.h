@@ -24,7 +24,6 @@ class KavelProcessor : public juce::AudioProcessor,
 public:
     static constexpr int numLayers = 4;
     static constexpr int latencySamples = 32;
-    static constexpr const char* versionString = "0.1.1";
     static constexpr const char* defaultChain = "1x1,2x1";
 
     KavelProcessor();

@@ -2,6 +2,7 @@
 // text, in the framework's binary wrapping of XML ("VC2!", length, text).
 
 #include "plugin/KavelProcessor.h"
+#include "plugin/ProductConfig.h"
 
 namespace
 {
@@ -24,7 +25,7 @@ void KavelProcessor::getStateInformation(juce::MemoryBlock& destination)
         patterns.appendChild(entry, nullptr);
     }
     copy.appendChild(patterns, nullptr);
-    copy.setProperty("pluginVersion", versionString, nullptr);
+    copy.setProperty("pluginVersion", juce::String(kavelProductConfig().version), nullptr);
 
     const auto xml = copy.createXml();
     if (xml == nullptr) return;

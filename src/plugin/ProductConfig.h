@@ -16,6 +16,7 @@ struct ProductConfig
     std::string manifestUrl; // the update manifest: webSite + "/orvokavel/version.json"
     std::string downloadUrl; // the download page: webSite + "/orvokavel/#download"
     std::string platform;    // "linux"
+    std::string about;       // the editors' about text: what it is, who makes it, where
 };
 
 // The maker's web site: the one place its address is kept.

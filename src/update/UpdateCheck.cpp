@@ -227,8 +227,12 @@ void UpdateCheck::Checker::run(ProductConfig config, std::shared_ptr<Shared> sha
     Cache result = loadCache(config);
     const juce::int64 startedAt = juce::Time::currentTimeMillis();
 
+    bool answered = false;
     if (const auto text = fetch(manifestAddress(config), *shared))
+    {
+        answered = updatemanifest_detail::readManifest(*text).has_value();
         result = applyManifest(result, *text, fromUtf8(config.version));
+    }
     result.lastCheckedAtMs = startedAt;
 
     {
@@ -239,10 +243,10 @@ void UpdateCheck::Checker::run(ProductConfig config, std::shared_ptr<Shared> sha
             if (done)
             {
                 juce::MessageManager::callAsync(
-                    [shared, done, result]
+                    [shared, done, result, answered]
                     {
                         std::lock_guard<std::mutex> inner(shared->mutex);
-                        if (!shared->closing) done(result);
+                        if (!shared->closing) done(result, answered);
                     });
             }
         }

@@ -70,7 +70,9 @@ struct UpdateCheck
             juce::WebInputStream* stream = nullptr; // guarded by mutex: the stream being read
         };
 
-        using Done = std::function<void(const Cache&)>;
+        // `answered` tells whether an accepted manifest arrived (false when
+        // offline, on a server error or on a text that is not a manifest).
+        using Done = std::function<void(const Cache&, bool answered)>;
 
         explicit Checker(ProductConfig config);
         ~Checker();

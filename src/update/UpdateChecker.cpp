@@ -16,9 +16,11 @@ UpdateChecker::~UpdateChecker()
 bool UpdateChecker::requestUpdateCheck(bool force)
 {
     const bool started = checker.request(force,
-                                         [this](const UpdateCheck::Cache& cache)
+                                         [this](const UpdateCheck::Cache& cache, bool answered)
                                          {
                                              result = cache;
+                                             lastCheck =
+                                                 answered ? Outcome::answered : Outcome::failed;
                                              sendChangeMessage();
                                          });
     sendChangeMessage();

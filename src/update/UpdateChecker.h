@@ -26,10 +26,21 @@ public:
 
     const ProductConfig& getConfig() const { return config; }
 
+    // How the last check started by this object ended, so that an editor can
+    // tell "up to date" from "could not find out".
+    enum class Outcome
+    {
+        none,
+        answered,
+        failed
+    };
+    Outcome lastCheckOutcome() const { return lastCheck; }
+
 private:
     ProductConfig config;
     UpdateCheck::Cache result;
     UpdateCheck::Checker checker;
+    Outcome lastCheck = Outcome::none;
 
     JUCE_DECLARE_NON_COPYABLE(UpdateChecker)
 };

@@ -2,6 +2,7 @@
 // leave the current state alone.
 
 #include "ProcessorHarness.h"
+#include "plugin/ProductConfig.h"
 
 #include "ui/model/Catalogue.h"
 
@@ -98,7 +99,8 @@ TEST(SavedState, ByteFormIsMagicLengthXmlAndZero)
     const auto xml = juce::parseXML(text);
     ASSERT_NE(xml, nullptr);
     EXPECT_EQ(xml->getStringAttribute("chain"), "1x1,2x1");
-    EXPECT_EQ(xml->getStringAttribute("pluginVersion"), "0.1.1");
+    // The product's version, which a test ties to the VERSION file.
+    EXPECT_EQ(xml->getStringAttribute("pluginVersion"), juce::String(kavelProductConfig().version));
     EXPECT_EQ(xml->getNumChildElements(), 15);
     EXPECT_EQ(xml->getChildElement(0)->getTagName(), "PARAM");
     const auto* patterns = xml->getChildElement(14);

@@ -44,12 +44,20 @@ protected:
         return c;
     }
 
+    // Whether the last runCheck's manifest arrived and was accepted.
+    bool lastAnswered = false;
+
     // Runs one forced check through a Checker and returns what `done` got.
     std::optional<UpdateCheck::Cache> runCheck(int timeoutMs = 15000)
     {
         std::optional<UpdateCheck::Cache> got;
         UpdateCheck::Checker checker(product);
-        EXPECT_TRUE(checker.request(true, [&](const UpdateCheck::Cache& c) { got = c; }));
+        EXPECT_TRUE(checker.request(true,
+                                    [&](const UpdateCheck::Cache& c, bool answered)
+                                    {
+                                        got = c;
+                                        lastAnswered = answered;
+                                    }));
         pumpUntil([&] { return got.has_value(); }, timeoutMs);
         return got;
     }
@@ -135,6 +143,7 @@ TEST_F(UpdateCheckTest, Http200ReadsManifestAndWritesCache)
     const auto before = juce::Time::currentTimeMillis();
     const auto got = runCheck();
     ASSERT_TRUE(got);
+    EXPECT_TRUE(lastAnswered);
     EXPECT_TRUE(got->updateAvailable);
     EXPECT_EQ(got->remoteVersion, "0.2.0");
     EXPECT_EQ(got->notes, "New things");
@@ -168,6 +177,7 @@ TEST_F(UpdateCheckTest, ErrorStatusesKeepTheLastResult)
         EXPECT_EQ(got->remoteVersion, "0.0.9") << path;
         EXPECT_EQ(got->notes, "old") << path;
         EXPECT_FALSE(got->updateAvailable) << path;
+        EXPECT_FALSE(lastAnswered) << path;
         EXPECT_GE(got->lastCheckedAtMs, before) << path; // a failed check still moves the time
         EXPECT_EQ(UpdateCheck::loadCache(product), *got) << path;
     }
@@ -230,6 +240,7 @@ TEST_F(UpdateCheckTest, MalformedManifestsKeepTheLastResult)
         const auto got = runCheck();
         ASSERT_TRUE(got) << path;
         EXPECT_EQ(got->remoteVersion, "0.0.9") << path;
+        EXPECT_FALSE(lastAnswered) << path;
     }
 }
 
@@ -353,7 +364,8 @@ TEST_F(UpdateCheckTest, ClosingCancelsAHangingFetch)
         const auto start = juce::Time::getMillisecondCounter();
         {
             UpdateCheck::Checker inner(product);
-            EXPECT_TRUE(inner.request(true, [&](const UpdateCheck::Cache&) { called = true; }));
+            EXPECT_TRUE(
+                inner.request(true, [&](const UpdateCheck::Cache&, bool) { called = true; }));
             ASSERT_TRUE(pumpUntil([&] { return server.requests().size() >= 2; }, 5000));
         } // closes the inner checker
         EXPECT_LT(juce::Time::getMillisecondCounter() - start, 2500u);
@@ -372,7 +384,7 @@ TEST_F(UpdateCheckTest, CallbackPostedBeforeCloseDoesNothing)
     bool called = false;
     {
         UpdateCheck::Checker checker(product);
-        EXPECT_TRUE(checker.request(true, [&](const UpdateCheck::Cache&) { called = true; }));
+        EXPECT_TRUE(checker.request(true, [&](const UpdateCheck::Cache&, bool) { called = true; }));
         // Let the worker finish and post, but do not run the message loop.
         const auto end = juce::Time::getMillisecondCounter() + 10000;
         while (checker.isRunning() && juce::Time::getMillisecondCounter() < end)

@@ -4,9 +4,13 @@
 #include "editor/WebBridge.h"
 #include "../../plugin/ProcessorHarness.h"
 #include "editor/WebJson.h"
+#include "update/UpdateChecker.h"
 #include "user/Settings.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
 
 namespace
 {
@@ -162,6 +166,62 @@ TEST_F(WebBridgeTest, SetParamConvertsLikeTheControls)
     EXPECT_NEAR(getParam(rig.processor, "pattern"), 1.0f, 1e-6);
 }
 
+TEST_F(WebBridgeTest, SetParamIgnoresWhatIsNotAFiniteNumberAndClampsTheRest)
+{
+    call("setParam", "mix", 40.0, 1);
+    const juce::var junk[] = {juce::var(std::nan("")), juce::var(HUGE_VAL), juce::var(-HUGE_VAL),
+                              juce::var("50"), juce::var()};
+    for (const auto& value : junk)
+    {
+        const int begins = gestures.begins;
+        EXPECT_FALSE(bool(call("setParam", "mix", value, 2))) << value.toString();
+        EXPECT_EQ(gestures.begins, begins); // nothing reached the host
+        EXPECT_NEAR(getParam(rig.processor, "mix"), 40.0f, 1e-4);
+    }
+    EXPECT_TRUE(std::isfinite(double(last("state").value["mix"])));
+
+    call("setParam", "smooth", 1e9, 3);
+    EXPECT_NEAR(getParam(rig.processor, "smooth"), 20.0f, 1e-4);
+    call("setParam", "band", -7, 4);
+    EXPECT_EQ(int(last("state").value["band"]), 0);
+    call("setParam", "hits", 99, 5);
+    EXPECT_EQ(int(last("state").value["hits"]), 3);
+}
+
+TEST_F(WebBridgeTest, HelloEndsWithTheAboutTextAndTheParameterTable)
+{
+    const juce::var hello = call("hello");
+    auto* object = hello.getDynamicObject();
+    const auto& keys = object->getProperties();
+    ASSERT_GE(keys.size(), 2);
+    EXPECT_EQ(keys.getName(keys.size() - 2).toString(), "about");
+    EXPECT_TRUE(hello["about"].toString().contains("0.1.1"));
+
+    // Every entry describes the parameter behind it, and the state carries
+    // every entry's key.
+    const juce::var params = hello["params"];
+    ASSERT_TRUE(params.isArray());
+    EXPECT_EQ(params.size(), 13);
+    for (const auto& entry : *params.getArray())
+    {
+        const juce::String key = entry["key"], kind = entry["kind"];
+        EXPECT_TRUE(hello["state"].hasProperty(key)) << key;
+        auto* parameter = rig.processor.parameters().getParameter(entry["id"].toString());
+        ASSERT_NE(parameter, nullptr) << key;
+        if (kind == "choice")
+            EXPECT_EQ(entry["choices"].size(), parameter->getNumSteps()) << key;
+        else if (kind == "bool")
+            EXPECT_NE(dynamic_cast<juce::AudioParameterBool*>(parameter), nullptr) << key;
+        else
+            EXPECT_LT(double(entry["min"]), double(entry["max"])) << key;
+    }
+    const juce::var smooth = params[1];
+    EXPECT_EQ(smooth["key"].toString(), "smooth");
+    EXPECT_DOUBLE_EQ(double(smooth["centre"]), 4.0);
+    EXPECT_DOUBLE_EQ(double(smooth["step"]), 0.1);
+    EXPECT_TRUE(params[0]["centre"].isVoid()); // Mix has no skew
+}
+
 TEST_F(WebBridgeTest, ASettingInsideAnOpenGestureOpensNoGestureOfItsOwn)
 {
     call("setParam", "mix", 20, 1);
@@ -227,6 +287,21 @@ TEST_F(WebBridgeTest, LinksOpenOnlyOverHttps)
     EXPECT_TRUE(opened[0].startsWith("https://"));
     call("openNews"); // no news link known
     EXPECT_EQ(opened.size(), 1);
+}
+
+TEST_F(WebBridgeTest, AFailedCheckIsToldApartFromAnAnsweredOne)
+{
+    // Nothing listens on port 1: the check fails at once.
+    ::setenv("ORVOKAVEL_VERSION_URL", "http://127.0.0.1:1/version.json", 1);
+    EXPECT_FALSE(bool(call("hello")["state"]["update"]["failed"]));
+    call("checkUpdates");
+    const auto& checker = rig.processor.updateChecker();
+    for (int i = 0; i < 500 && checker.lastCheckOutcome() == UpdateChecker::Outcome::none; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    bridge->pushState(true);
+    EXPECT_TRUE(bool(last("state").value["update"]["failed"]));
+    EXPECT_FALSE(bool(last("state").value["update"]["busy"]));
+    ::unsetenv("ORVOKAVEL_VERSION_URL");
 }
 
 TEST_F(WebBridgeTest, PeaksAreSentOnlyWhenTheyChangeOrTheLayerIsAskedFor)
