@@ -293,6 +293,57 @@ describe('the controls against the processor', () => {
   });
 });
 
+describe('the pattern menu and the name prompt through the processor', () => {
+  const shown = () => tab.locator('.layer-tab.lit .minimap').getAttribute('data-text');
+  const menuItem = (label) => tab.locator('.menu-item', { hasText: label });
+
+  it('copies a pattern to the system clipboard and pastes it into another slot', async () => {
+    await tab.locator('.slot').nth(2).click();
+    const copied = await shown();
+    await tab.locator('#patternName').click();
+    await menuItem('Copy pattern').click();
+    // The page does not wait for "copy"; the clipboard fills soon after.
+    let pasted = '';
+    for (let i = 0; i < 20 && pasted !== copied; i++) {
+      pasted = await call('paste');
+      if (pasted !== copied) await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+    assert.equal(pasted, copied, 'the host clipboard holds the prefixed text');
+
+    await tab.locator('.slot').nth(7).click();
+    assert.notEqual(await shown(), copied);
+    await tab.locator('#patternName').click();
+    await menuItem('Paste pattern').click();
+    await tab.waitForFunction((t) => document.querySelector('.layer-tab.lit .minimap').dataset.text === t, copied);
+    await tab.waitForFunction((t) => window.testEvents.some((e) => e.name === 'state'
+      && JSON.parse(e.value.slice(5)).slots[7] === t), copied);
+  });
+
+  it('keeps the prompt open when the library file cannot be written', async () => {
+    // The product folder turns into a file, so nothing can be written under it.
+    const folder = path.join(config, 'orvoKavel');
+    fs.renameSync(folder, `${folder}.kept`);
+    fs.writeFileSync(folder, '');
+    try {
+      await tab.locator('#patternName').click();
+      await menuItem('Save this pattern').click();
+      await tab.locator('#promptName').fill('Nowhere to go');
+      await tab.locator('#promptName').press('Enter');
+      await tab.waitForFunction(() => !document.getElementById('promptWarning').hidden);
+      assert.equal(await tab.locator('#prompt').isVisible(), true);
+      assert.match(await tab.locator('#promptWarning').innerText(), /^That did not save/);
+    } finally {
+      fs.rmSync(folder);
+      fs.renameSync(`${folder}.kept`, folder);
+    }
+    // Once the folder is back, the same prompt saves.
+    await tab.locator('#promptSave').click();
+    await tab.waitForFunction(() => document.getElementById('prompt').hidden);
+    const library = await call('library', 'load', 'patterns');
+    assert.ok(library.library.patterns.some((p) => p.name === 'Nowhere to go'));
+  });
+});
+
 describe('the resources and the guards', () => {
   it('serves the page files by their exact names', async () => {
     const root = await request('GET', pageUrl.replace('?bridge=1', '?x=1'));
