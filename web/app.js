@@ -2942,22 +2942,20 @@ ${box.clientWidth}`;
   // web/src/blockEdits.js
   var laneBit = (lane) => 1 << lane;
   var blockEnd = (block) => block.start + block.length;
-  function moveBlock(text, block, at, copy) {
+  function liftBlock(text, block, copy) {
     const model2 = raw();
     const bit = laneBit(block.lane);
     const snippet = model2.lift(text, block.start, blockEnd(block), bit);
     const base = copy ? text : model2.erase(text, block.start, blockEnd(block), bit);
-    return model2.stamp(base, snippet, at);
+    return { snippet, base };
   }
   function eraseBlocks(text, blocks) {
     const model2 = raw();
     return blocks.reduce((t, b) => model2.erase(t, b.start, blockEnd(b), laneBit(b.lane)), text);
   }
-  function moveRun(text, run, blocks, at, copy) {
-    const model2 = raw();
-    const snippet = model2.lift(text, run.start, run.end, run.lanes);
-    const base = copy ? text : eraseBlocks(text, blocks);
-    return model2.stamp(base, snippet, at);
+  function liftRun(text, run, blocks, copy) {
+    const snippet = raw().lift(text, run.start, run.end, run.lanes);
+    return { snippet, base: copy ? text : eraseBlocks(text, blocks) };
   }
   function paintBlock(text, start3, end, mode, tool) {
     const model2 = raw();
@@ -3332,14 +3330,16 @@ ${box.clientWidth}`;
           const raw0 = t - G.grab;
           const at = clamp2(free ? Math.round(raw0) : Math.round(raw0 / STEP) * STEP, 0, TICKS3 - block.length);
           G.range = { start: at, end: at + block.length, lanes: laneBit(block.lane) };
-          return moveBlock(text, block, at, G.copy);
+          if (!G.lifted) G.lifted = liftBlock(text, block, G.copy);
+          return model2.stamp(G.lifted.base, G.lifted.snippet, at);
         }
         case "movingRun": {
           const span = G.run.end - G.run.start;
           const raw0 = t - G.grab;
           const at = clamp2(free ? Math.round(raw0) : Math.round(raw0 / STEP) * STEP, 0, TICKS3 - span);
           G.range = { start: at, end: at + span, lanes: G.run.lanes };
-          return moveRun(text, G.run, G.runBlocks, at, G.copy);
+          if (!G.lifted) G.lifted = liftRun(text, G.run, G.runBlocks, G.copy);
+          return model2.stamp(G.lifted.base, G.lifted.snippet, at);
         }
         case "resizingStart": {
           const end = blockEnd(G.block);

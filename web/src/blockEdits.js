@@ -1,20 +1,22 @@
-// Edits on a pattern's blocks, each from a text to a new text through the
-// model: moving a block or a run, deleting, and painting with the tool.
+// Edits on a pattern's blocks through the model: lifting a block or a run
+// to move it, erasing blocks, and painting with the tool.
 
 import { raw } from './model.js';
 
 export const laneBit = (lane) => 1 << lane;
 export const blockEnd = (block) => block.start + block.length;
 
-// A block lifted from its own lane and stamped at `at` (erased from its
-// place unless copying). It keeps its curve, chance and wet.
-export function moveBlock(text, block, at, copy) {
+// A block lifted from its own lane: {snippet, base}, the base being the
+// pattern without it (unless copying). Stamped anywhere, the block keeps its
+// curve, chance and wet.
+export function liftBlock(text, block, copy) {
   const model = raw();
   const bit = laneBit(block.lane);
   const snippet = model.lift(text, block.start, blockEnd(block), bit);
   const base = copy ? text : model.erase(text, block.start, blockEnd(block), bit);
-  return model.stamp(base, snippet, at);
+  return { snippet, base };
 }
+
 
 // Each block erased from its own lane over its own extent, so blocks of
 // other lanes, and blocks that merely overlap the range, stay.
@@ -23,13 +25,13 @@ export function eraseBlocks(text, blocks) {
   return blocks.reduce((t, b) => model.erase(t, b.start, blockEnd(b), laneBit(b.lane)), text);
 }
 
-// A run (the selection's blocks) lifted as one snippet and stamped at `at`.
-export function moveRun(text, run, blocks, at, copy) {
-  const model = raw();
-  const snippet = model.lift(text, run.start, run.end, run.lanes);
-  const base = copy ? text : eraseBlocks(text, blocks);
-  return model.stamp(base, snippet, at);
+// A run (the selection's blocks) lifted as one snippet; the base loses each
+// block over its own extent only.
+export function liftRun(text, run, blocks, copy) {
+  const snippet = raw().lift(text, run.start, run.end, run.lanes);
+  return { snippet, base: copy ? text : eraseBlocks(text, blocks) };
 }
+
 
 // A new block from `start` to `end` drawn with the tool's choices.
 export function paintBlock(text, start, end, mode, tool) {

@@ -5,7 +5,7 @@
 
 import { raw } from './model.js';
 import { STEP, TICKS, hitAt, laneAt, sliceAt } from './gridGeometry.js';
-import { blockEnd, laneBit, moveBlock, moveRun, paintBlock } from './blockEdits.js';
+import { blockEnd, laneBit, liftBlock, liftRun, paintBlock } from './blockEdits.js';
 import { addToStroke, applyStroke, plainDrawn, roundLevel } from './levelStroke.js';
 import { drawingLevels } from './tools.js';
 
@@ -81,14 +81,17 @@ export function installGestures(page, grid, { selection, geometry, levels, draw 
         const raw0 = t - G.grab;
         const at = clamp(free ? Math.round(raw0) : Math.round(raw0 / STEP) * STEP, 0, TICKS - block.length);
         G.range = { start: at, end: at + block.length, lanes: laneBit(block.lane) };
-        return moveBlock(text, block, at, G.copy);
+        // What is lifted and what is left stay the same for the whole drag.
+        if (!G.lifted) G.lifted = liftBlock(text, block, G.copy);
+        return model.stamp(G.lifted.base, G.lifted.snippet, at);
       }
       case 'movingRun': {
         const span = G.run.end - G.run.start;
         const raw0 = t - G.grab;
         const at = clamp(free ? Math.round(raw0) : Math.round(raw0 / STEP) * STEP, 0, TICKS - span);
         G.range = { start: at, end: at + span, lanes: G.run.lanes };
-        return moveRun(text, G.run, G.runBlocks, at, G.copy);
+        if (!G.lifted) G.lifted = liftRun(text, G.run, G.runBlocks, G.copy);
+        return model.stamp(G.lifted.base, G.lifted.snippet, at);
       }
       case 'resizingStart': {
         const end = blockEnd(G.block);
