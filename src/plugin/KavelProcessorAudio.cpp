@@ -312,6 +312,10 @@ void KavelProcessor::process(float* const* channels, int c, int n, const juce::M
     {
         for (const auto event : midi)
         {
+            // Notes and controllers are three bytes at most; a longer event
+            // (SysEx) is none of ours, and copying it into a MidiMessage
+            // would allocate.
+            if (event.numBytes > 3) continue;
             const int s = std::clamp(event.samplePosition, 0, n);
             handleHitsBefore(block, s, nextHit);
             handleMidi(block, event.getMessage(), s);

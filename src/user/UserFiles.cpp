@@ -1,5 +1,6 @@
 #include "user/UserFiles.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -251,18 +252,42 @@ bool parseJson(const std::string& bytes, juce::var& out)
     return true;
 }
 
-FileLock::FileLock(const juce::File& lockFile)
+int removeStaleTemporaries(const juce::File& target, juce::int64 minAgeMs)
+{
+    const juce::String prefix = "." + target.getFileName() + ".tmp-";
+    const juce::int64 now = juce::Time::currentTimeMillis();
+    int removed = 0;
+    for (const auto& entry :
+         juce::RangedDirectoryIterator(target.getParentDirectory(), false, prefix + "*",
+                                       juce::File::findFiles, juce::File::FollowSymlinks::no))
+    {
+        const juce::File temporary = entry.getFile();
+        // mkstemp's six characters, nothing more: never someone else's file.
+        if (temporary.getFileName().length() != prefix.length() + 6) continue;
+        if (now - temporary.getLastModificationTime().toMilliseconds() < minAgeMs) continue;
+        if (temporary.deleteFile()) ++removed;
+    }
+    return removed;
+}
+
+FileLock::FileLock(const juce::File& lockFile, int timeoutMs)
 {
     fd = ::open(lockFile.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) return;
-    while (::flock(fd, LOCK_EX) != 0)
+    const auto deadline =
+        juce::Time::getMillisecondCounter() + juce::uint32(std::max(0, timeoutMs));
+    for (;;)
     {
-        if (errno != EINTR)
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return;
+        const bool busy = errno == EWOULDBLOCK;
+        if ((busy && juce::Time::getMillisecondCounter() >= deadline) || (!busy && errno != EINTR))
         {
+            gaveUp = busy;
             ::close(fd);
             fd = -1;
             return;
         }
+        if (busy) juce::Thread::sleep(5);
     }
 }
 

@@ -43,21 +43,33 @@ std::string toJson(const juce::var& value);
 // false; `out` then is void.
 bool parseJson(const std::string& bytes, juce::var& out);
 
+// Removes the temporary files writeAtomically leaves beside `target` when a
+// process dies mid-write, once they are older than `minAgeMs` (younger ones
+// may belong to a writer at work). Returns how many were removed.
+int removeStaleTemporaries(const juce::File& target, juce::int64 minAgeMs = 60 * 1000);
+
 // An exclusive advisory lock (flock) on a lock file, held for the object's
-// lifetime. Blocks until the lock is free. Works between processes and
-// between threads of one process. If the lock file cannot be opened the
-// object holds no lock (isLocked() false) and the caller goes on without it.
+// lifetime. Works between processes and between threads of one process.
+// Waits at most `timeoutMs` for another holder: a process that keeps the lock
+// (hung, or stopped in a debugger) must not freeze the caller's message
+// thread. If the lock file cannot be opened the object holds no lock
+// (isLocked() false, timedOut() false) and the caller goes on without it.
 class FileLock
 {
 public:
-    explicit FileLock(const juce::File& lockFile);
+    static constexpr int defaultTimeoutMs = 2000;
+
+    explicit FileLock(const juce::File& lockFile, int timeoutMs = defaultTimeoutMs);
     ~FileLock();
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
     bool isLocked() const { return fd >= 0; }
+    // The lock file opened but another holder kept it past the time limit.
+    bool timedOut() const { return gaveUp; }
 
 private:
     int fd = -1;
+    bool gaveUp = false;
 };
 
 } // namespace userfiles

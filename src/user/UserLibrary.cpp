@@ -108,6 +108,8 @@ bool moveAside(const juce::File& file)
 
 UserLibrary::UserLibrary(juce::File libraryFile) : file(std::move(libraryFile))
 {
+    // A writer that died mid-save left its temporary file behind.
+    userfiles::removeStaleTemporaries(file);
     reload();
 }
 
@@ -212,6 +214,9 @@ template <typename Change> bool UserLibrary::changeLocked(Change change)
     // The lock file stays beside the library: removing it would let two
     // processes hold locks on different files.
     const userfiles::FileLock lock(file.getSiblingFile(file.getFileName() + ".lock"));
+    // Another process kept the lock too long: report a failed save rather
+    // than freeze the editor or write over that process's change.
+    if (lock.timedOut()) return false;
     reload();
     if (!change()) return false;
     return save();

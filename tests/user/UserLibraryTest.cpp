@@ -1,4 +1,5 @@
 #include "user/UserLibrary.h"
+#include "user/UserFiles.h"
 
 #include "ui/model/Curve.h"
 #include "ui/model/Snippet.h"
@@ -307,4 +308,46 @@ TEST_F(UserLibraryTest, TwoProcessesSavingAtOnceLoseNothing)
                                     [&](const auto& e) { return e.name == name; }))
                 << name;
         }
+}
+
+TEST_F(UserLibraryTest, ALockKeptByAnotherHolderFailsTheSaveInsteadOfWaitingForever)
+{
+    UserLibrary lib(file);
+    ASSERT_TRUE(lib.saveEntry("blockcats", "Kept", "#111111", ""));
+    const juce::File lockFile = file.getSiblingFile(file.getFileName() + ".lock");
+    {
+        // Another open file description, as another process would hold.
+        const userfiles::FileLock holder(lockFile);
+        ASSERT_TRUE(holder.isLocked());
+        const userfiles::FileLock waiter(lockFile, 50);
+        EXPECT_FALSE(waiter.isLocked());
+        EXPECT_TRUE(waiter.timedOut());
+        EXPECT_FALSE(lib.saveEntry("blockcats", "Lost", "#222222", ""));
+    }
+    EXPECT_EQ(names(UserLibrary(file).blockcats), (std::vector<juce::String>{"Kept"}));
+    EXPECT_TRUE(lib.saveEntry("blockcats", "Later", "#333333", "")); // free again
+}
+
+TEST_F(UserLibraryTest, LoadingRemovesOnlyStaleTemporariesOfItsOwnFile)
+{
+    writeFile("{}");
+    const juce::File folder = file.getParentDirectory();
+    const auto make = [&](const char* name, juce::int64 ageMs)
+    {
+        const juce::File f = folder.getChildFile(name);
+        EXPECT_TRUE(f.replaceWithText("half a save"));
+        EXPECT_TRUE(f.setLastModificationTime(juce::Time::getCurrentTime() -
+                                              juce::RelativeTime::milliseconds(ageMs)));
+        return f;
+    };
+    const juce::File stale = make(".user_presets.json.tmp-Ab3dEf", 10 * 60 * 1000);
+    const juce::File fresh = make(".user_presets.json.tmp-Zz9yXw", 0);
+    const juce::File longer = make(".user_presets.json.tmp-Ab3dEfG", 10 * 60 * 1000);
+    const juce::File other = make(".ui_settings.json.tmp-Ab3dEf", 10 * 60 * 1000);
+
+    const UserLibrary lib(file);
+    EXPECT_FALSE(stale.exists());
+    EXPECT_TRUE(fresh.exists()); // may be a save in progress elsewhere
+    EXPECT_TRUE(longer.exists());
+    EXPECT_TRUE(other.exists());
 }

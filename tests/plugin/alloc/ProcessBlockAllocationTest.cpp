@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace
 {
 using kavel_test::setParam;
@@ -71,6 +73,10 @@ TEST(ProcessBlockAllocation, NoneInAnyScenario)
         juce::AudioBuffer<float> storage(2, 512);
         juce::MidiBuffer midi;
         midi.ensureSize(4096);
+        std::vector<juce::uint8> sysex(300, 0x11);
+        sysex.front() = 0xf0;
+        sysex.back() = 0xf7;
+        const auto meta = juce::MidiMessage::textMetaEvent(1, "a text longer than eight bytes");
         juce::Random random(42);
         const int sizes[] = {512, 1, 64, 480, 100, 512, 333};
 
@@ -95,6 +101,9 @@ TEST(ProcessBlockAllocation, NoneInAnyScenario)
                 if (b % 4 == 0)
                     midi.addEvent(juce::MidiMessage::noteOff(1, 36 + (b + 9) % 24), n / 2);
                 if (b % 97 == 0) midi.addEvent(juce::MidiMessage::allNotesOff(1), n - 1);
+                // Long messages: a SysEx dump and a meta event among the notes.
+                if (b % 6 == 1) midi.addEvent(sysex.data(), int(sysex.size()), n / 4);
+                if (b % 13 == 2) midi.addEvent(meta, n / 5);
                 if (b % 50 == 0) rig.processor.getParameters()[0]->setValue(float(b % 12) / 11.0f);
                 if (b % 11 == 7)
                     rig.processor.processBlockBypassed(buffer, midi);
