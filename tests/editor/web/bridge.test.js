@@ -124,6 +124,15 @@ describe('the page against the processor', () => {
     assert.equal(await tab.locator('.slot').count(), 12);
   });
 
+  it('describes the same parameters the page ships for a browser', async () => {
+    const hello = await call('hello');
+    const shipped = JSON.parse(fs.readFileSync(path.join(__dirname, '../../../web/src/params.json'), 'utf8'));
+    assert.deepEqual(hello.params, shipped);
+    for (const p of shipped) assert.ok(p.key in hello.state, p.key);
+    assert.equal(typeof hello.about, 'string');
+    assert.ok(hello.about.includes(hello.version));
+  });
+
   it('pushes the state with the acknowledged change number', async () => {
     assert.equal(await call('setSlot', 4, 99), true);
     const state = await lastState();
