@@ -48,6 +48,7 @@
         const o = options.processorOptions;
         const engine = instantiateSync(o.module);
         this.engine = engine;
+        engine.kp_settings(...o.settings);
         // Everything the engines will ever need is allocated here, before
         // the first block; after this the audio path only copies.
         if (!engine.kp_prepare(sampleRate, QUANTUM, o.loopRate, o.loop[0].length)) {
@@ -59,7 +60,7 @@
         this.startFrame = o.startFrame;
         this.started = false;
         this.pendingSlot = -1;
-        this.receive({ slot: o.slot, plain: o.plain, settings: o.settings });
+        this.receive({ slot: o.slot, plain: o.plain });
         engine.kp_take(this.pendingSlot);
         this.pendingSlot = -1;
         this.allocationsAtStart = engine.kp_allocations();

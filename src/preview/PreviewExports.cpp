@@ -24,6 +24,7 @@ kavel::PreviewPlayer* player = nullptr;
 float* output[2] = {nullptr, nullptr};
 int maxBlockSize = 0;
 int levels[kavel::patternTicks];
+kavel::PreviewPlayer::Settings settings; // kept for a player prepared later
 } // namespace
 
 void* operator new(std::size_t size)
@@ -82,6 +83,9 @@ KP_EXPORT int kp_prepare(double sampleRate, int maxBlock, double loopRate, int l
 {
     if (player != nullptr || maxBlock < 1 || loopFrames < 1) return 0;
     player = new kavel::PreviewPlayer();
+    // Prepared with the settings already given, so the engines start there
+    // as the processor's have long settled there, rather than gliding to them.
+    player->setSettings(settings);
     player->prepare(sampleRate, maxBlock, loopRate, loopFrames);
     maxBlockSize = maxBlock;
     for (auto*& channel : output)
@@ -106,7 +110,8 @@ KP_EXPORT void kp_take(int slot)
 KP_EXPORT void kp_settings(float mix, float smooth, float band, float bandSplit, float hits,
                            float resample)
 {
-    player->setSettings({mix, smooth, band, bandSplit, hits, resample, 0.0f});
+    settings = {mix, smooth, band, bandSplit, hits, resample, 0.0f};
+    if (player != nullptr) player->setSettings(settings);
 }
 
 KP_EXPORT void kp_process(int n)

@@ -140,7 +140,7 @@ describe('the preview worklet against the offline renderer', { skip: !haveRender
     }
   });
 
-  it('matches kavel-render --block 128 within 1e-5 per sample, slot by slot', async () => {
+  it('matches kavel-render --block 128 within 1e-5 per sample, slot by slot', async (t) => {
     const { tab, problems } = await openHarness();
     const failures = [];
     for (const c of cases) {
@@ -150,6 +150,7 @@ describe('the preview worklet against the offline renderer', { skip: !haveRender
       assert.equal(result.referenceFrames, LOOP_FRAMES);
       assert.ok(result.loudest > 0.1, `${c.name}: the reference is not silent`);
       if (!(result.maxDiff <= 1e-5)) failures.push(`${c.name}: ${result.maxDiff} at frame ${result.at}`);
+      t.diagnostic(`${c.name}: largest difference ${result.maxDiff.toExponential(2)}`);
     }
     assert.deepEqual(failures, []);
     assert.deepEqual(problems, []);
