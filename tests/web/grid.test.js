@@ -345,6 +345,8 @@ describe('keys on the selection', () => {
     await begin(tab, '1bar|0+2:repeat:1/8,4+8:mute:duck,14+2:filter:lp');
     await tab.keyboard.press('Control+a');
     assert.equal((await state(tab)).sel, '0-192/7');
+    await tab.keyboard.press('Escape');
+    assert.equal((await state(tab)).sel, '', 'Escape clears the selection');
     await tab.close();
   });
 
