@@ -2214,8 +2214,167 @@ ${box.clientWidth}`;
     document.getElementById("patternName").addEventListener("click", page.showPatternMenu);
   }
 
+  // web/src/modelCache.js
+  function cached(limit, compute) {
+    const map = /* @__PURE__ */ new Map();
+    return (key, ...args) => {
+      let value = map.get(key);
+      if (value === void 0) {
+        if (map.size >= limit) map.clear();
+        value = compute(...args);
+        map.set(key, value);
+      }
+      return value;
+    };
+  }
+  var glyphs = cached(600, (mode, variant, beats, n) => JSON.parse(raw().glyph(mode, variant, beats, n)));
+  var timelines = cached(64, (text, n) => JSON.parse(raw().timeline(text, n)));
+  var snippets = cached(600, (text) => JSON.parse(raw().parseSnippet(text)));
+  var glyph = (mode, variant, beats, n) => glyphs(`${mode}|${variant}|${beats}|${n}`, mode, variant, beats, n);
+  var timeline = (text, n) => timelines(`${n}|${text}`, text, n);
+  var parseSnippet = (text) => snippets(text, text);
+
+  // web/src/rhythm.js
+  var UNITS_PER_SIXTEENTH = 12;
+  var CURVE_UNIT = 192;
+  var LONGEST_CYCLE = 384;
+  var MOST_POINTS = 96;
+  var MOST_LENGTHS = 16;
+  var LONGEST_LENGTH = 32;
+  var snap = (length) => {
+    const twelfths = Math.round(length * UNITS_PER_SIXTEENTH);
+    return Math.abs(length * UNITS_PER_SIXTEENTH - twelfths) <= 0.12 ? twelfths / UNITS_PER_SIXTEENTH : length;
+  };
+  function parseRhythm(text) {
+    const parts = String(text).trim().split(/[\s,]+/).filter(Boolean);
+    if (!parts.length || parts.length > MOST_LENGTHS) return null;
+    const lengths = [];
+    for (const part of parts) {
+      if (!/^\d*\.?\d+$|^\d+\.$/.test(part)) return null;
+      const length = snap(Number(part));
+      if (!(length > 0) || length > LONGEST_LENGTH) return null;
+      const twelfths = length * UNITS_PER_SIXTEENTH;
+      if (Math.abs(twelfths - Math.round(twelfths)) > 1e-6) return null;
+      lengths.push(length);
+    }
+    return lengths;
+  }
+  function rhythmCurve(lengths, beats) {
+    const units = lengths.map((l) => Math.round(l * UNITS_PER_SIXTEENTH));
+    const total = units.reduce((a, b) => a + b, 0);
+    const cycle = total <= LONGEST_CYCLE;
+    const span = cycle ? total : Math.max(1, Math.round(beats * 4 * UNITS_PER_SIXTEENTH));
+    const starts = [];
+    let at = 0;
+    for (let i = 0; at < span; i = (i + 1) % units.length) {
+      starts.push(Math.round(at / span * CURVE_UNIT));
+      at += units[i];
+      if (cycle && i === units.length - 1) break;
+    }
+    const points = [[0, 0]];
+    let lag = 0;
+    for (const t of starts.slice(1)) {
+      if (t <= 0 || t >= CURVE_UNIT) continue;
+      points.push([t, lag], [t, t]);
+      lag = t;
+    }
+    points.push([CURVE_UNIT, lag]);
+    if (points.length > MOST_POINTS) return null;
+    return points.map(([t, l]) => `${t}~${l}`).join("/") + (cycle ? `@${total}` : "");
+  }
+
+  // web/src/toolPaint.js
+  var MIN_SPEED = 0.05;
+  var MAX_SPEED = 3;
+  var SPEED_VALUES = { tape: 0.5, keep: 0.5, quarter: 0.25, "2/3": 2 / 3, "3/4": 0.75, double: 2 };
+  var blocksOf = (text) => JSON.parse(raw().parse(text)).blocks;
+  function indexAt(text, start3, lane) {
+    return blocksOf(text).findIndex((b) => b.lane === lane && b.start === start3);
+  }
+  function parseSpeed(text) {
+    let s = String(text).replace(/\s+/g, "").toLowerCase().replace(/^[x×]/, "").replace(/[x×]$/, "");
+    let value;
+    if (/^\d*\.?\d+%$/.test(s)) value = Number(s.slice(0, -1)) / 100;
+    else if (/^\d*\.?\d+\/\d*\.?\d+$/.test(s)) {
+      const [a, b] = s.split("/").map(Number);
+      value = a / b;
+    } else if (/^\d*\.?\d+$|^\d+\.$/.test(s)) value = Number(s);
+    else return null;
+    if (!Number.isFinite(value) || value < MIN_SPEED - 1e-9 || value > MAX_SPEED + 1e-9) return null;
+    return value;
+  }
+  function speedVariant(catalogue2, speed) {
+    const half2 = catalogue2.modes.find((m) => m.id === "half");
+    return half2.variants.findIndex((v) => v.id !== "keep" && Math.abs(SPEED_VALUES[v.id] - speed) <= 1e-6);
+  }
+  var keepVariant = (catalogue2, variant) => {
+    const half2 = catalogue2.modes.find((m) => m.id === "half");
+    return half2.variants[variant] && half2.variants[variant].id === "keep";
+  };
+  function paintCustomKeeping(text, start3, end, curve, keep) {
+    const model2 = raw();
+    let result = model2.paintCustom(text, start3, end, curve);
+    if (keep) {
+      const index = indexAt(result, start3, 0);
+      if (index >= 0) result = model2.setSpeed(result, index, 0, true);
+    }
+    return result;
+  }
+  function paintBlock(text, start3, end, mode, tool, catalogue2, curve) {
+    const model2 = raw();
+    const variant = tool.variants[mode] ?? 0;
+    const beats = JSON.parse(model2.parse(text)).beats;
+    if (mode === "repeat" && tool.rhythm) {
+      const lengths = parseRhythm(tool.rhythm);
+      const rhythm = lengths && rhythmCurve(lengths, (end - start3) / 192 * beats);
+      if (rhythm) return withRefresh(model2.paintCustom(text, start3, end, `${rhythm}#repeat`), start3, tool.refresh);
+    }
+    if (mode === "half" && tool.glide) {
+      const keep = tool.keepPitch || keepVariant(catalogue2, variant);
+      return model2.paintCustom(text, start3, end, tool.glide.text + (keep && !tool.glide.text.endsWith("-k") ? "-k" : ""));
+    }
+    if (mode === "custom") {
+      const chosen = curve || (tool.curve ? tool.curve.text : "");
+      return paintCustomKeeping(text, start3, end, chosen, tool.customKeep);
+    }
+    let result = model2.paint(text, start3, end, mode, variant);
+    if (mode === "half" && (tool.speed || tool.keepPitch)) {
+      const index = indexAt(result, start3, 0);
+      if (index >= 0) result = model2.setSpeed(result, index, tool.speed || 0, !!tool.keepPitch);
+    }
+    if (mode === "repeat") result = withRefresh(result, start3, tool.refresh);
+    return result;
+  }
+  function withRefresh(text, start3, refresh) {
+    if (!refresh) return text;
+    const index = indexAt(text, start3, 0);
+    return index >= 0 ? raw().setRefresh(text, index, refresh) : text;
+  }
+  function keepExtras(text, block) {
+    const model2 = raw();
+    const index = indexAt(text, block.start, block.lane);
+    if (index < 0) return text;
+    let result = text;
+    if (block.chance !== 100) result = model2.setChance(result, index, block.chance);
+    if (block.wet !== 100) result = model2.setWet(result, index, block.wet);
+    if (block.refresh) result = model2.setRefresh(result, index, block.refresh);
+    return result;
+  }
+  function repaint(text, block, paint) {
+    const end = block.start + block.length;
+    return keepExtras(paint(text, block.start, end), block);
+  }
+
   // web/src/tools.js
-  var TIME_TILES = ["repeat", "half", "reverse", "scratch", "stop", "custom"];
+  var TIME_TOOLS = ["repeat", "half", "reverse", "scratch", "stop", "custom"];
+  var SHORT_GROUP = { "Trance & house": "Trance", "Saws & tremolos": "Saws" };
+  var RISE_MS = 300;
+  var RISE_GAP_MS = 28;
+  var TIPS = {
+    stop: "Tape stop: slow down to a stop, or spin up from one (pick which in the options row)",
+    normal: "Slice: cut a block in two where you click it, at the nearest step (hold Shift for anywhere). Right-click a block, or Delete, removes it",
+    draw: "Drag up and down across the volume lane to draw each step's level. Click a block to select it, drag it to move it, or Alt-drag to draw over it. Double-click a block to edit its shape"
+  };
   function createToolState(catalogue2) {
     const variants = Object.fromEntries(catalogue2.modes.map((m) => [m.id, m.defaultVariant]));
     return {
@@ -2237,67 +2396,184 @@ ${box.clientWidth}`;
     const { tool } = page;
     return page.volumePicked && tool.mode === "mute" && tool.drawLevels && !tool.stamping && page.focusLane === 1 && !page.noTool;
   }
+  function categoriesOf(mode) {
+    const groups = [];
+    for (const v of mode.variants) if (v.group && v.group !== "Level" && !groups.includes(v.group)) groups.push(v.group);
+    return groups;
+  }
+  var SVG = "http://www.w3.org/2000/svg";
+  function lineIcon(points, bars) {
+    const svg = document.createElementNS(SVG, "svg");
+    svg.setAttribute("viewBox", "0 0 48 16");
+    svg.setAttribute("class", "tile-icon");
+    if (bars) {
+      bars.forEach(([x, w, h]) => {
+        const r = document.createElementNS(SVG, "rect");
+        r.setAttribute("x", String(x * 48));
+        r.setAttribute("width", String(w * 48));
+        r.setAttribute("y", String(16 - h * 16));
+        r.setAttribute("height", String(h * 16));
+        svg.append(r);
+      });
+      return svg;
+    }
+    let d = "";
+    let pen = false;
+    for (const p of points) {
+      if (!p) {
+        pen = false;
+        continue;
+      }
+      d += `${pen ? "L" : "M"}${(p[0] * 48).toFixed(1)} ${(15 - p[1] * 14).toFixed(1)}`;
+      pen = true;
+    }
+    const path = document.createElementNS(SVG, "path");
+    path.setAttribute("d", d);
+    svg.append(path);
+    return svg;
+  }
+  function toolIcon(mode, variant, page) {
+    if (mode === "normal") return lineIcon(null, [[0, 0.46, 0.7], [0.54, 0.46, 0.7]]);
+    if (mode === "draw") return lineIcon(null, [0.9, 0.5, 0.75, 0.3, 0.6, 1].map((h, i) => [i / 6, 0.12, h]));
+    if (mode === "saved") return lineIcon(null, [[0, 0.3, 0.6], [0.34, 0.2, 0.6], [0.58, 0.42, 0.6]]);
+    if (mode === "custom") {
+      const curve = page.tool.curve ? page.tool.curve.text : "";
+      const pts = curve.split("#")[0].split("@")[0].split("/").map((p) => p.split("~").map(Number));
+      return lineIcon(pts.map(([t, lag]) => [t / 192, 1 - lag / 192]));
+    }
+    const points = glyph(mode, variant, 1, 24);
+    return lineIcon(points);
+  }
   function buildTools(page) {
     const row = document.getElementById("tools");
-    const modes = Object.fromEntries(page.catalogue.modes.map((m) => [m.id, m]));
-    page.tool = createToolState(page.catalogue);
+    const { catalogue: catalogue2 } = page;
+    const modes = Object.fromEntries(catalogue2.modes.map((m) => [m.id, m]));
+    page.tool = createToolState(catalogue2);
     page.noTool = false;
     page.volumePicked = false;
     page.lastTimeTool = "repeat";
-    const tiles = [
-      ...TIME_TILES.map((id) => ({ id, label: modes[id].label, colour: COLOUR[id], tip: modes[id].help })),
-      { id: "mute", label: modes.mute.label, colour: COLOUR.mute, tip: modes.mute.help },
-      {
-        id: "draw",
-        label: "Draw",
-        colour: DRAW_COLOUR,
-        tip: "Drag up and down across the volume lane to draw each step's level. Click a block to select it, drag it to move it, or Alt-drag to draw over it. Double-click a block to edit its shape"
-      },
-      { id: "filter", label: modes.filter.label, colour: COLOUR.filter, tip: modes.filter.help },
-      { id: "saved", label: "Saved", colour: COLOUR.normal, tip: "Your saved blocks: pick some, then click a step to stamp them" },
-      {
-        id: "normal",
-        label: "Slice",
-        colour: COLOUR.normal,
-        tip: "Slice: cut a block in two where you click it, at the nearest step (hold Shift for anywhere). Right-click a block, or Delete, removes it"
+    page.tapeDir = "stop";
+    page.strip = null;
+    page.groups = { mute: "Fades", filter: "Sweeps" };
+    page.paintBlock = (text, start3, end, mode, curve) => paintBlock(text, start3, end, mode, page.tool, catalogue2, curve);
+    const groupOf = (mode, variant) => (modes[mode].variants[variant] || {}).group || "";
+    page.savedIn = (home) => page.library.blocks().filter((e) => page.homeOf && page.homeOf(e) === home);
+    function tiles() {
+      const { tool } = page;
+      if (page.strip) {
+        const mode = page.strip;
+        const out2 = [];
+        if (mode === "mute") out2.push({ id: "draw", label: "Draw", colour: DRAW_COLOUR, tip: TIPS.draw, icon: "draw" });
+        for (const group of categoriesOf(modes[mode])) {
+          const first = modes[mode].variants.findIndex((v) => v.group === group);
+          const picked = groupOf(mode, tool.variants[mode]) === group ? tool.variants[mode] : first;
+          out2.push({
+            id: `group:${group}`,
+            group,
+            label: SHORT_GROUP[group] || group,
+            colour: GROUP_COLOUR[mode][group],
+            tip: `${modes[mode].label}: ${group.toLowerCase()}`,
+            icon: [mode, picked]
+          });
+        }
+        if (page.savedIn(mode).length) {
+          out2.push({
+            id: "saved",
+            label: "Saved",
+            colour: COLOUR[mode],
+            icon: "saved",
+            tip: `Your saved ${mode === "mute" ? "volume" : "filter"} blocks: pick some, then click a step to stamp them`
+          });
+        }
+        out2.push({ id: "normal", label: "Slice", colour: COLOUR.normal, tip: TIPS.normal, icon: "normal" });
+        return out2;
       }
-    ];
-    const lit = (id) => {
+      const out = TIME_TOOLS.map((id) => {
+        const start3 = id === "stop" && page.tapeDir === "start";
+        const mode = start3 ? "start" : id;
+        return {
+          id,
+          label: start3 ? modes.start.label : modes[id].label,
+          colour: COLOUR[mode],
+          tip: TIPS[id] || modes[id].help,
+          icon: [mode, tool.variants[mode]]
+        };
+      });
+      for (const cat of page.userCategories ? page.userCategories() : []) {
+        out.push({
+          id: `cat:${cat.name}`,
+          cat: cat.name,
+          label: cat.name,
+          colour: cat.colour,
+          icon: "saved",
+          tip: `${cat.name}: your saved blocks. Pick some, then click a step to stamp them`
+        });
+      }
+      out.push({ id: "normal", label: "Slice", colour: COLOUR.normal, tip: TIPS.normal, icon: "normal" });
+      return out;
+    }
+    const lit = (tile) => {
       const { tool } = page;
       if (page.noTool) return false;
-      if (id === "saved") return tool.stamping;
+      if (tile.id === "saved") return tool.stamping && tool.stamp && page.homeOf(tool.stamp) === page.strip;
+      if (tile.cat) return tool.stamping && tool.stamp && tool.stamp.category === tile.cat;
       if (tool.stamping) return false;
-      if (id === "draw") return tool.mode === "mute" && page.volumePicked && tool.drawLevels;
-      if (id === "mute") return tool.mode === "mute" && !(page.volumePicked && tool.drawLevels);
-      return tool.mode === id;
+      if (tile.id === "draw") return tool.mode === "mute" && page.volumePicked && tool.drawLevels;
+      if (tile.group) {
+        return tool.mode === page.strip && page.groups[page.strip] === tile.group && !(tool.mode === "mute" && page.volumePicked && tool.drawLevels);
+      }
+      if (tile.id === "stop") return tool.mode === "stop" || tool.mode === "start";
+      return tool.mode === tile.id;
     };
-    page.pickMode = (id) => {
+    page.tileLit = lit;
+    page.pickMode = (id, keepStamp) => {
       const { tool } = page;
       tool.mode = id;
       page.noTool = false;
-      tool.stamping = false;
+      if (!keepStamp) tool.stamping = false;
       if (id === "stop" || id === "start") page.tapeDir = id;
       if (modes[id] && modes[id].lane === 0 && id !== "normal") page.lastTimeTool = id;
+      if (modes[id] && modes[id].lane === 0) page.strip = null;
       if (id !== "normal") page.setFocusLane(modes[id].lane);
       page.clearSelection();
     };
     page.chooseTool = (id) => {
       if (id === "draw") {
+        page.strip = "mute";
         page.volumePicked = true;
         page.tool.drawLevels = true;
         page.pickMode("mute");
         return;
       }
+      if (id === "mute" || id === "filter") {
+        page.strip = id;
+        const picked = groupOf(id, page.tool.variants[id]);
+        if (picked && picked !== "Level") page.groups[id] = picked;
+      }
       page.volumePicked = id === "mute";
       if (id === "mute") page.tool.drawLevels = false;
+      if (id === "stop" && page.tapeDir === "start") id = "start";
       page.pickMode(id);
     };
-    page.pickStamp = (entry) => {
+    page.pickGroup = (mode, group) => {
+      const { tool } = page;
+      page.groups[mode] = group;
+      tool.stamping = false;
+      if (tool.mode !== mode || page.noTool) {
+        page.volumePicked = mode === "mute";
+        page.pickMode(mode);
+      }
+      if (!page.selectedBlocks().length && groupOf(mode, tool.variants[mode]) !== group) {
+        tool.variants[mode] = modes[mode].variants.findIndex((v) => v.group === group);
+      }
+      if (mode === "mute") tool.drawLevels = false;
+    };
+    page.pickStamp = page.pickStamp || ((entry) => {
       page.tool.stamp = entry;
       page.tool.stamping = true;
       page.noTool = false;
       page.clearSelection();
-    };
+    });
     page.putToolDown = () => {
       page.noTool = true;
       page.tool.stamping = false;
@@ -2305,6 +2581,7 @@ ${box.clientWidth}`;
     };
     page.chooseToolForLane = (lane) => {
       if (page.noTool || page.tool.mode === "normal") {
+        page.strip = lane === 1 ? "mute" : lane === 2 ? "filter" : null;
         page.setFocusLane(lane);
         return;
       }
@@ -2312,133 +2589,62 @@ ${box.clientWidth}`;
       else if (lane === 2) page.chooseTool("filter");
       else page.chooseTool(page.lastTimeTool);
     };
-    const buttons = tiles.map((tile) => {
-      const button = document.createElement("button");
-      button.className = "tile";
-      button.dataset.mode = tile.id;
-      button.title = tile.tip || tile.label;
-      button.style.setProperty("--tile", tile.colour);
-      const swatch = document.createElement("span");
-      swatch.className = "tile-swatch";
-      const label = document.createElement("span");
-      label.className = "tile-label";
-      label.textContent = tile.label;
-      button.append(swatch, label);
-      button.addEventListener("click", () => {
-        if (lit(tile.id)) page.putToolDown();
-        else if (tile.id === "saved") {
-          const saved = page.library.blocks();
-          if (!saved.length) return;
-          const at = saved.findIndex((e) => page.tool.stamp && e.name === page.tool.stamp.name);
-          page.pickStamp(saved[(at + 1) % saved.length]);
-        } else page.chooseTool(tile.id);
-        page.render();
-      });
-      row.append(button);
-      return { tile, button };
-    });
-    page.renderers.push(() => {
-      const saved = page.library.blocks().length > 0;
-      for (const { tile, button } of buttons) {
-        button.classList.toggle("lit", lit(tile.id));
-        button.setAttribute("aria-pressed", String(lit(tile.id)));
-        if (tile.id === "saved") button.hidden = !saved;
+    function pressTile(tile) {
+      if (lit(tile)) page.putToolDown();
+      else if (tile.id === "saved" || tile.cat) {
+        const entries = tile.cat ? page.library.blocks().filter((e) => e.category === tile.cat) : page.savedIn(page.strip);
+        const last = page.lastStamped && page.lastStamped[tile.cat || page.strip];
+        const entry = entries.find((e) => last && e.name === last) || entries[0];
+        if (entry) page.pickStamp(entry);
+      } else if (tile.group) page.pickGroup(page.strip, tile.group);
+      else page.chooseTool(tile.id);
+      page.render();
+    }
+    let shownKey = "";
+    let rowKind = null;
+    function build() {
+      const list = tiles();
+      const key = JSON.stringify(list.map((t) => [t.id, t.label, t.colour, t.tip, t.icon]));
+      if (key !== shownKey) {
+        const rising = rowKind !== null && rowKind !== (page.strip || "time");
+        rowKind = page.strip || "time";
+        shownKey = key;
+        row.dataset.strip = rowKind;
+        row.replaceChildren(...list.map((tile, i) => {
+          const button = document.createElement("button");
+          button.className = "tile";
+          button.dataset.mode = tile.id;
+          button.title = tile.tip;
+          button.style.setProperty("--tile", tile.colour);
+          const icon = Array.isArray(tile.icon) ? toolIcon(tile.icon[0], tile.icon[1], page) : toolIcon(tile.icon, 0, page);
+          const label = document.createElement("span");
+          label.className = "tile-label";
+          label.textContent = tile.label;
+          button.append(icon, label);
+          button.addEventListener("click", () => pressTile(tile));
+          button.tile = tile;
+          if (rising && button.animate) {
+            button.animate(
+              [{ transform: "translateY(110%)", opacity: 0 }, { transform: "none", opacity: 1 }],
+              { duration: RISE_MS, delay: i * RISE_GAP_MS, easing: "cubic-bezier(.2,.8,.2,1)", fill: "backwards" }
+            );
+          }
+          return button;
+        }));
       }
-      if (page.tool.stamping && !page.library.blocks().some((e) => e.name === page.tool.stamp.name)) {
+      for (const button of row.children) {
+        const on = lit(button.tile);
+        button.classList.toggle("lit", on);
+        button.setAttribute("aria-pressed", String(on));
+      }
+    }
+    page.refreshTools = build;
+    page.renderers.push(() => {
+      if (page.tool.stamping && page.tool.stamp && !page.library.blocks().some((e) => e.name === page.tool.stamp.name)) {
         page.tool.stamping = false;
       }
+      build();
     });
-  }
-
-  // web/src/gridGeometry.js
-  var RULER = 30;
-  var LANE_GAP = 10;
-  var BOTTOM = 8;
-  var COLLAPSED = 34;
-  var TAG2 = 20;
-  var FILTER_TOP = 4;
-  var COMPACT = 56;
-  var STEPS = 16;
-  var STEP = 12;
-  var TICKS3 = 192;
-  var EDGE_ZONE = 14;
-  var TOUCH_EDGE_ZONE = 20;
-  function laneHeights(canvasHeight, focus) {
-    const open = Math.max(COLLAPSED, canvasHeight - RULER - BOTTOM - 2 * LANE_GAP - 2 * COLLAPSED);
-    return [0, 1, 2].map((lane) => lane === focus ? open : COLLAPSED);
-  }
-  function laneBoxes(heights) {
-    let y = RULER;
-    return heights.map((height) => {
-      const box = { top: y, height };
-      y += height + LANE_GAP;
-      return box;
-    });
-  }
-  function rulerLabel(group, beats) {
-    const at = group * 4 * beats / STEPS;
-    const bar = Math.floor(at / 4 + 1e-9);
-    const inBar = at - bar * 4;
-    if (beats >= 16 && Math.abs(inBar) < 1e-9) return `BAR ${bar + 1}`;
-    const whole = Math.floor(inBar + 1e-9);
-    let label = String(whole + 1);
-    if (beats > 4) label = `${bar + 1}.${label}`;
-    if (inBar - whole > 0.25 + 1e-9) label += "+";
-    return label;
-  }
-  function blockRect(block, box, width) {
-    const tick = width / TICKS3;
-    return {
-      x: block.start * tick + 1,
-      y: box.top,
-      w: Math.max(1, block.length * tick - 2),
-      h: box.height
-    };
-  }
-  function laneAt(boxes, y) {
-    for (let lane = 0; lane < boxes.length; lane++) {
-      const box = boxes[lane];
-      if (y >= box.top - LANE_GAP / 2 && y < box.top + box.height + LANE_GAP / 2) return lane;
-    }
-    return -1;
-  }
-  function blockIndexAt(blocks, lane, tick) {
-    return blocks.findIndex((b) => b.lane === lane && tick >= b.start && tick < b.start + b.length);
-  }
-  function hitAt(blocks, boxes, width, x, y, { touch = false, soleSelected = -1 } = {}) {
-    const lane = laneAt(boxes, y);
-    if (lane < 0) return { lane, index: -1, part: "none" };
-    const tick = x / width * TICKS3;
-    const box = boxes[lane];
-    const inside = y >= box.top && y < box.top + box.height;
-    const index = inside ? blockIndexAt(blocks, lane, tick) : -1;
-    if (index < 0) return { lane, index: -1, part: "empty" };
-    const block = blocks[index];
-    const rect = blockRect(block, box, width);
-    const zone = Math.min(touch ? TOUCH_EDGE_ZONE : EDGE_ZONE, rect.w / 3);
-    const edges = !touch || index === soleSelected;
-    if (edges && x < rect.x + zone) return { lane, index, part: "start" };
-    if (edges && x > rect.x + rect.w - zone) return { lane, index, part: "end" };
-    return { lane, index, part: "body" };
-  }
-  function sliceAt(block, tick, free) {
-    if (!block) return null;
-    const end = block.start + block.length;
-    const grids = free ? [1] : [STEP, STEP / 4, 1];
-    for (const unit of grids) {
-      let best = null;
-      for (let t = Math.ceil((block.start + 1) / unit) * unit; t < end; t += unit) {
-        if (best === null || Math.abs(t - tick) < Math.abs(best - tick)) best = t;
-      }
-      if (best !== null) return best;
-    }
-    return null;
-  }
-  function backingRatio(devicePixelRatio, pageScale) {
-    return Math.max(1, Math.min(3, (devicePixelRatio || 1) * (pageScale || 1)));
-  }
-  function easeOutCubic(t) {
-    return 1 - (1 - t) ** 3;
   }
 
   // web/src/blockInfo.js
@@ -2564,25 +2770,800 @@ ${box.clientWidth}`;
     return `${shown} of ${n}`;
   }
 
-  // web/src/modelCache.js
-  function cached(limit, compute) {
-    const map = /* @__PURE__ */ new Map();
-    return (key, ...args) => {
-      let value = map.get(key);
-      if (value === void 0) {
-        if (map.size >= limit) map.clear();
-        value = compute(...args);
-        map.set(key, value);
+  // web/src/hints.js
+  var KEY = "orvoKavel.hints";
+  var HINT_TIMES = 4;
+  function createHints(storage = globalThis.localStorage) {
+    let counts = {};
+    try {
+      counts = JSON.parse(storage.getItem(KEY)) || {};
+    } catch {
+      counts = {};
+    }
+    let last = "";
+    return {
+      // True while `line` may still show; each new coming-up counts once.
+      show(line) {
+        const times = counts[line] || 0;
+        if (line !== last) {
+          last = line;
+          if (times >= HINT_TIMES) return false;
+          counts[line] = times + 1;
+          try {
+            storage.setItem(KEY, JSON.stringify(counts));
+          } catch {
+          }
+          return true;
+        }
+        return times <= HINT_TIMES;
       }
-      return value;
     };
   }
-  var glyphs = cached(600, (mode, variant, beats, n) => JSON.parse(raw().glyph(mode, variant, beats, n)));
-  var timelines = cached(64, (text, n) => JSON.parse(raw().timeline(text, n)));
-  var snippets = cached(600, (text) => JSON.parse(raw().parseSnippet(text)));
-  var glyph = (mode, variant, beats, n) => glyphs(`${mode}|${variant}|${beats}|${n}`, mode, variant, beats, n);
-  var timeline = (text, n) => timelines(`${n}|${text}`, text, n);
-  var parseSnippet = (text) => snippets(text, text);
+
+  // web/src/optionRow.js
+  var MORE_GAP = 12;
+  var MOST_OTHERS = 3;
+  var PRESS_HOLD_MS = 2e3;
+  var isMac2 = /Mac/.test(navigator.platform || "");
+  var MORE_TIP = `All of them. To search every kind in this lane, press / or ${isMac2 ? "Cmd" : "Ctrl"}+F`;
+  var SPEED_TIP = "Type a speed, 0.05x to 3x: 0.37, 1.5, 2/3 or 75%";
+  var BAD_SPEED_TIP = "Not a speed: type 0.05x to 3x, like 0.37, 1.5, 2/3 or 75%";
+  var KEEP_TIPS = {
+    half: "Keep the pitch at any speed: off, it plays like tape (lower when slower, higher when faster)",
+    custom: "Keep the pitch whatever the curve does: off, it plays like tape (lower when slower)"
+  };
+  function shortLabel(label) {
+    let s = label.replace(/^Gate (.)/, (_, c) => c.toUpperCase()).replace(/ gate (\d)/, " $1");
+    s = s.replace(/^Low-pass (sweep )?/, "LP ").replace(/^High-pass (sweep )?/, "HP ");
+    return s;
+  }
+  function buildOptionRow(page) {
+    const what = document.getElementById("what");
+    const options = document.getElementById("options");
+    const { catalogue: catalogue2 } = page;
+    const modes = Object.fromEntries(catalogue2.modes.map((m) => [m.id, m]));
+    const info = () => page.blockInfo;
+    const hints = createHints();
+    let pressing = 0;
+    let typing = null;
+    const selected = () => {
+      const blocks = page.parse(page.currentText()).blocks;
+      return page.selectedBlocks().map((i) => blocks[i]);
+    };
+    const shownMode = () => {
+      const first = selected()[0];
+      if (first) {
+        const kind = info().kind(first);
+        return kind === "drawn" ? "mute" : kind === "filterdrawn" ? "filter" : kind;
+      }
+      return page.tool.mode;
+    };
+    page.shownMode = shownMode;
+    page.changeSelected = (change) => {
+      const sel = page.selection;
+      const before = page.currentText();
+      const blocks = page.parse(before).blocks;
+      let text = before;
+      for (const index of page.selectedBlocks()) text = change(text, blocks[index]);
+      if (text !== before) {
+        page.setPattern(text);
+        if (sel.start >= 0) page.setSelection(sel.start, sel.end, sel.lanes);
+      }
+    };
+    const indexOf = (text, block) => page.parse(text).blocks.findIndex((b) => b.lane === block.lane && b.start === block.start);
+    page.pickVariant = (variant) => {
+      const { tool } = page;
+      const mode = shownMode();
+      tool.variants[mode] = variant;
+      tool.stamping = false;
+      if (mode === "half") {
+        tool.speed = null;
+        tool.glide = null;
+      }
+      if (mode === "repeat") tool.rhythm = null;
+      if (mode === "mute") tool.drawLevels = false;
+      if (mode === "mute" || mode === "filter") page.groups[mode] = modes[mode].variants[variant].group;
+      const model2 = raw();
+      page.changeSelected((text, b) => {
+        const kind = info().kind(b);
+        const plain = (m) => repaint(text, b, (t, s, e) => {
+          let out = model2.paint(t, s, e, m, variant);
+          const keep = !!b.keep;
+          if (m === "half" && keep) out = model2.setSpeed(out, indexOf(out, b), 0, true);
+          return out;
+        });
+        if (b.mode === "custom" && kind === mode) return plain(mode);
+        if (b.mode === mode && mode === "half") {
+          const i = indexOf(text, b);
+          const out = model2.setVariant(text, i, variant);
+          return b.keep ? model2.setSpeed(out, i, 0, true) : out;
+        }
+        if (b.mode === mode) return model2.setVariant(text, indexOf(text, b), variant);
+        if (b.mode === "drawn" && mode === "mute" || b.mode === "filterdrawn" && mode === "filter") return plain(mode);
+        return text;
+      });
+      page.render();
+    };
+    page.pickTapeDir = (dir) => {
+      if (!page.selectedBlocks().length) {
+        page.chooseTool(dir);
+        page.render();
+        return;
+      }
+      page.tapeDir = dir;
+      page.changeSelected((text, b) => {
+        if (b.mode !== "stop" && b.mode !== "start") return text;
+        if (b.mode === dir) return text;
+        return repaint(text, b, (t, s, e) => raw().paint(t, s, e, dir, b.variant));
+      });
+      page.render();
+    };
+    page.toggleKeepPitch = () => {
+      const { tool } = page;
+      const mode = shownMode();
+      const mine = selected().filter((b) => mode === "half" ? b.mode === "half" : b.mode === "custom" && info().kind(b) === "custom");
+      const on = mine.length ? !mine.every((b) => b.keep) : !(mode === "half" ? tool.keepPitch : tool.customKeep);
+      if (mode === "half") tool.keepPitch = on;
+      else tool.customKeep = on;
+      page.changeSelected((text, b) => mine.includes(b) ? raw().setSpeed(text, indexOf(text, b), b.mode === "half" ? b.typed ? b.speed : 0 : 0, on) : text);
+      page.render();
+    };
+    page.typeSpeed = (text) => {
+      const speed = parseSpeed(text);
+      if (speed === null) return false;
+      const { tool } = page;
+      const wasKeep = modes.half.variants[tool.variants.half] && modes.half.variants[tool.variants.half].id === "keep";
+      const variant = speedVariant(catalogue2, speed);
+      if (variant >= 0) {
+        tool.variants.half = variant;
+        tool.speed = null;
+      } else tool.speed = speed;
+      if (wasKeep) tool.keepPitch = true;
+      tool.glide = null;
+      const model2 = raw();
+      page.changeSelected((t, b) => {
+        if (info().kind(b) !== "half") return t;
+        let out = t;
+        if (b.mode === "custom") out = repaint(t, b, (x, s, e) => model2.paint(x, s, e, "half", tool.variants.half));
+        return model2.setSpeed(out, indexOf(out, b), speed, !!b.keep);
+      });
+      if (!page.selectedBlocks().length && (tool.mode !== "half" || page.noTool)) page.chooseTool("half");
+      page.render();
+      return true;
+    };
+    page.applyGlide = (glide) => {
+      const { tool } = page;
+      tool.glide = glide;
+      tool.speed = null;
+      page.changeSelected((t, b) => {
+        if (b.lane !== 0) return t;
+        const text = glide.text + (b.keep && !glide.text.endsWith("-k") ? "-k" : "");
+        return repaint(t, b, (x, s, e) => raw().paintCustom(x, s, e, text));
+      });
+      if (!page.selectedBlocks().length && (tool.mode !== "half" || page.noTool)) page.chooseTool("half");
+      page.render();
+    };
+    page.pickCurve = (name, text) => {
+      page.tool.curve = { name, text };
+      page.tool.stamping = false;
+      page.changeSelected((t, b) => b.mode === "custom" && info().kind(b) === "custom" ? raw().setCurve(t, indexOf(t, b), text) : t);
+      page.render();
+    };
+    page.applyRefresh = (sixteenths) => {
+      page.tool.refresh = sixteenths;
+      page.changeSelected((t, b) => info().kind(b) === "repeat" ? raw().setRefresh(t, indexOf(t, b), sixteenths) : t);
+      page.render();
+    };
+    function variantButtons(mode, sel) {
+      const { tool } = page;
+      const first = sel[0];
+      let current = tool.variants[mode];
+      if (first) {
+        const fromTool = first.mode === mode;
+        current = fromTool && !(mode === "half" && first.typed) ? first.variant : -1;
+      } else if (mode === "half" && (tool.speed || tool.glide) || mode === "repeat" && tool.rhythm) current = -1;
+      const out = [];
+      modes[mode].variants.forEach((v, i) => {
+        if (mode === "half" && v.id === "keep") return;
+        out.push({
+          key: `v${i}`,
+          label: mode === "mute" || mode === "filter" ? shortLabel(v.label) : v.label,
+          lit: i === current && !tool.stamping,
+          tip: v.label,
+          action: () => page.pickVariant(i),
+          group: v.group
+        });
+      });
+      return out;
+    }
+    function speedShown(sel) {
+      const { tool } = page;
+      const first = sel.find((b) => info().kind(b) === "half");
+      if (first) {
+        if (first.mode === "custom") return "";
+        if (first.typed) return `${Math.round(first.speed * 1e3) / 1e3}`;
+        return formatSpeed(SPEED_VALUES[modes.half.variants[first.variant].id]);
+      }
+      if (tool.glide) return "";
+      if (tool.speed) return `${Math.round(tool.speed * 1e3) / 1e3}`;
+      return formatSpeed(SPEED_VALUES[modes.half.variants[tool.variants.half].id]);
+    }
+    const formatSpeed = (v) => `${Math.round(v * 1e3) / 1e3}`;
+    function speedField(sel) {
+      const input = document.createElement("input");
+      input.className = "speed-field";
+      input.type = "text";
+      input.spellcheck = false;
+      const shown = speedShown(sel);
+      input.value = typing ? typing.text : shown;
+      input.placeholder = page.tool.glide ? page.tool.glide.name : "";
+      input.title = page.tool.glide ? `${page.tool.glide.name}: ${page.tool.glide.speeds}. Or type a speed\u2026` : SPEED_TIP;
+      input.addEventListener("input", () => {
+        typing = { text: input.value, caret: input.selectionStart };
+        input.classList.remove("bad");
+      });
+      input.addEventListener("keydown", (e) => {
+        e.stopPropagation();
+        if (e.key === "Enter") {
+          e.preventDefault();
+          if (!page.typeSpeed(input.value)) {
+            input.classList.add("bad");
+            input.title = BAD_SPEED_TIP;
+            return;
+          }
+          typing = null;
+          input.blur();
+          page.render();
+        } else if (e.key === "Escape") {
+          e.preventDefault();
+          typing = null;
+          input.value = shown;
+          input.classList.remove("bad");
+          input.blur();
+        }
+      });
+      input.addEventListener("blur", () => {
+        if (typing === null) return;
+        const text = typing.text;
+        typing = null;
+        if (!page.typeSpeed(text)) {
+          input.value = shown;
+          input.classList.remove("bad");
+          input.title = SPEED_TIP;
+        }
+      });
+      return { key: "speed", element: input, stay: true };
+    }
+    function glideButton() {
+      return {
+        key: "glide",
+        label: "\u25BE",
+        tip: "Glides",
+        stay: true,
+        lit: !!page.tool.glide,
+        action: (anchor) => page.showPicker({
+          anchor,
+          noun: "glides",
+          width: 300,
+          search: false,
+          groups: [{ name: "Glides", colour: COLOUR.half, tiles: catalogue2.glides.map((g) => ({
+            label: g.name,
+            tip: g.speeds,
+            tick: page.tool.glide && page.tool.glide.text === g.text,
+            action: () => page.applyGlide(g)
+          })) }]
+        })
+      };
+    }
+    function buttonsFor(mode, sel) {
+      const { tool } = page;
+      const out = [];
+      if (page.noTool && !sel.length) return out;
+      if (page.savedButtons) out.push(...page.savedButtons(mode, sel));
+      if (tool.stamping && page.stampOnlyRow && page.stampOnlyRow()) return out;
+      if (mode === "half" || mode === "custom") {
+        const mine = sel.filter((b) => info().kind(b) === mode);
+        const on = mine.length ? mine.every((b) => b.keep) : mode === "half" ? tool.keepPitch : tool.customKeep;
+        out.push({ key: "keep", label: "Keep pitch", lit: on, tip: KEEP_TIPS[mode], action: () => page.toggleKeepPitch(), toggle: true });
+      }
+      if (mode === "mute" || mode === "filter") {
+        const levels = mode === "mute" && !sel.length && page.volumePicked && tool.drawLevels;
+        if (mode === "mute" && !sel.length) {
+          out.push({
+            key: "draw",
+            label: "Draw levels",
+            lit: levels && !tool.stamping,
+            tip: "Draw each step's level",
+            colour: DRAW_COLOUR,
+            action: () => {
+              page.chooseTool("draw");
+              page.render();
+            }
+          });
+        }
+        if (!levels) {
+          const group = page.groups[mode];
+          const first = sel[0];
+          const shownGroup = first && first.mode === mode ? modes[mode].variants[first.variant].group : group;
+          out.push(...variantButtons(mode, sel).filter((b) => b.group === shownGroup));
+        }
+        return out;
+      }
+      if (mode === "stop" || mode === "start") {
+        const dir = sel.find((b) => b.mode === "stop" || b.mode === "start");
+        const now = dir ? dir.mode : page.tapeDir;
+        out.push({ key: "dir-stop", label: "Stop", lit: now === "stop", action: () => page.pickTapeDir("stop"), tip: modes.stop.help });
+        out.push({ key: "dir-start", label: "Spin up", lit: now === "start", action: () => page.pickTapeDir("start"), tip: modes.start.help });
+        out.push(...variantButtons(now, sel));
+        return out;
+      }
+      if (mode === "repeat") {
+        const firstRhythm = sel.length ? blockRhythm(sel[0], page.parse(page.currentText()).beats) : tool.rhythm;
+        for (const r of page.library.rhythms()) {
+          out.push({
+            key: `r:${r.text}`,
+            label: r.text,
+            lit: firstRhythm === r.text,
+            tip: "Your saved rhythm, in 16ths",
+            action: () => page.applyRhythm(r.text)
+          });
+        }
+        out.push(...variantButtons(mode, sel));
+        const saved = page.library.rhythms().some((r) => r.text === firstRhythm);
+        out.push({
+          key: "rhythm",
+          label: firstRhythm && !saved ? `Rhythm ${firstRhythm}` : "Rhythm",
+          stay: true,
+          lit: !!firstRhythm && !saved,
+          tip: "Type a rhythm of repeats, in 16ths",
+          action: (anchor) => page.openRhythm && page.openRhythm(anchor)
+        });
+        out.push(page.refreshButton ? page.refreshButton(sel) : { key: "refresh", label: "Refresh", stay: true });
+        return out;
+      }
+      if (mode === "custom") {
+        const current = sel[0] && sel[0].mode === "custom" ? sel[0].curve : tool.curve ? tool.curve.text : "";
+        const mine = page.library.curves();
+        if (!mine.some((c) => c.text === current) && !catalogue2.curves.some((c) => c.text === current) && current) {
+          out.push({ key: "yours", label: "Your curve", lit: true });
+        }
+        for (const c of [...mine, ...catalogue2.curves]) {
+          out.push({
+            key: `c:${c.name}`,
+            label: c.name,
+            lit: c.text === current && !tool.stamping,
+            tip: c.name,
+            action: () => page.pickCurve(c.name, c.text)
+          });
+        }
+        return out;
+      }
+      if (modes[mode] && modes[mode].variants.length) out.push(...variantButtons(mode, sel));
+      if (mode === "half") out.push(speedField(sel), glideButton());
+      return out;
+    }
+    function caption(mode, sel) {
+      const { tool } = page;
+      if (sel.length === 1) {
+        const b = sel[0];
+        const kind = b.mode === "drawn" && !(b.shape >= 0) ? "drawn volume" : (modes[info().kind(b)] || modes[b.mode]).label.toLowerCase();
+        const hint = b.mode === "custom" && info().kind(b) === "custom" ? "Double-click to edit it" : `Double-click to edit its shape${b.mode === "drawn" || b.mode === "filterdrawn" ? "; picking a shape replaces it" : ""}`;
+        return { bold: kind[0].toUpperCase() + kind.slice(1), rest: " block", hint };
+      }
+      if (sel.length) return { bold: `${sel.length}`, rest: " blocks", hint: "" };
+      if (tool.stamping && tool.stamp) return { bold: page.stampLabel ? page.stampLabel() : "Saved", rest: " \xB7 saved blocks", hint: "Click a step to stamp them" };
+      if (page.noTool) return { bold: "No tool", rest: "", hint: "Pick a tool to draw" };
+      if (mode === "normal") return { bold: "Slice", rest: " \xB7 cut a block in two", hint: "Click a block where it should be cut" };
+      if (mode === "mute" && page.volumePicked && tool.drawLevels) return { bold: "Volume", rest: " \xB7 draw levels", hint: "Double-click a block to edit its shape" };
+      const m = modes[mode];
+      const sub = mode === "mute" || mode === "filter" ? page.groups[mode] : m.caption;
+      return { bold: `New ${m.label.toLowerCase()}`, rest: ` \xB7 ${String(sub).toLowerCase()}`, hint: "" };
+    }
+    function rowColour(mode, sel) {
+      const first = sel[0];
+      if (first) return info().colour(first);
+      if (mode === "mute" && page.volumePicked && page.tool.drawLevels) return DRAW_COLOUR;
+      if (mode === "mute" || mode === "filter") return GROUP_COLOUR[mode][page.groups[mode]] || COLOUR[mode];
+      return COLOUR[mode] || COLOUR.normal;
+    }
+    function elementOf(b) {
+      if (b.element) return b.element;
+      const button = document.createElement("button");
+      button.className = "option";
+      button.dataset.key = b.key;
+      button.textContent = b.label;
+      if (b.tip) button.title = b.tip;
+      if (b.colour) button.style.setProperty("--option", b.colour);
+      button.classList.toggle("lit", !!b.lit);
+      if (b.toggle) button.setAttribute("aria-pressed", String(!!b.lit));
+      button.addEventListener("pointerdown", () => {
+        pressing = performance.now();
+      });
+      button.addEventListener("click", () => {
+        pressing = 0;
+        if (b.action) b.action(button);
+        page.render();
+      });
+      return button;
+    }
+    function fit(list, mode) {
+      const els = list.map((b) => ({ b, el: elementOf(b) }));
+      options.replaceChildren(...els.map((e) => e.el));
+      const room = options.clientWidth;
+      const widths = els.map((e) => e.el.getBoundingClientRect().width + 4);
+      const total = widths.reduce((a, w) => a + w, 0);
+      if (total <= room) return;
+      const stays = els.filter((e) => e.b.stay);
+      const others = els.filter((e) => !e.b.stay);
+      const more = document.createElement("button");
+      more.className = "option more";
+      more.title = MORE_TIP;
+      more.textContent = "+00 more";
+      options.replaceChildren(more);
+      const moreWidth = more.getBoundingClientRect().width + MORE_GAP;
+      let left = room - moreWidth - stays.reduce((a, e) => a + widths[els.indexOf(e)], 0);
+      const shown = [];
+      for (const e of others) {
+        const w = widths[els.indexOf(e)];
+        if (shown.length >= MOST_OTHERS || w > left) break;
+        shown.push(e);
+        left -= w;
+      }
+      const litOne = others.find((e) => e.b.lit);
+      if (litOne && !shown.includes(litOne)) {
+        let need = widths[els.indexOf(litOne)];
+        while (shown.length && (need > left || shown.length >= MOST_OTHERS)) left += widths[els.indexOf(shown.pop())];
+        shown.push(litOne);
+        left -= need;
+      }
+      const hidden = others.length - shown.length;
+      more.textContent = `+${hidden} more`;
+      more.addEventListener("click", () => {
+        if (page.showVariantMenu) page.showVariantMenu(mode, more);
+      });
+      options.replaceChildren(...others.filter((e) => shown.includes(e)).map((e) => e.el), more, ...stays.map((e) => e.el));
+    }
+    let lastKey = "";
+    let lastSelection = "";
+    function refreshVariants() {
+      const sel = selected();
+      const selKey = page.selectedBlocks().join(",") + "|" + page.currentText();
+      if (selKey !== lastSelection) {
+        const had = lastSelection;
+        lastSelection = selKey;
+        if (sel.length && had !== selKey) page.selectionChanged(sel);
+      }
+      const mode = shownMode();
+      const list = buttonsFor(mode, sel);
+      const cap = caption(mode, sel);
+      const key = JSON.stringify([
+        mode,
+        list.map((b) => [b.key, b.label, b.lit, b.tip]),
+        cap,
+        page.tool.glide,
+        typing === null,
+        options.clientWidth
+      ]);
+      if (key === lastKey) return;
+      if (pressing && performance.now() - pressing < PRESS_HOLD_MS) return;
+      lastKey = key;
+      const colour = rowColour(mode, sel);
+      document.getElementById("optionRow").style.setProperty("--row", colour);
+      const bold = document.createElement("b");
+      bold.textContent = cap.bold;
+      const line = document.createElement("div");
+      line.className = "what-line";
+      line.append(bold, cap.rest);
+      const parts = [line];
+      what.title = "";
+      if (cap.hint) {
+        if (hints.show(cap.hint)) {
+          const hint = document.createElement("div");
+          hint.className = "what-hint";
+          hint.textContent = cap.hint;
+          parts.push(hint);
+        } else what.title = cap.hint;
+      }
+      what.replaceChildren(...parts);
+      const focused = typing ? typing.caret : null;
+      fit(list, mode);
+      if (focused !== null) {
+        const field = options.querySelector(".speed-field");
+        if (field) {
+          field.focus();
+          field.setSelectionRange(focused, focused);
+        }
+      }
+    }
+    page.refreshVariants = refreshVariants;
+    page.selectionChanged = (sel) => {
+      const { tool } = page;
+      const first = sel[0];
+      const kind = info().kind(first);
+      const mode = kind === "drawn" ? "mute" : kind === "filterdrawn" ? "filter" : kind;
+      tool.stamping = false;
+      if (modes[mode]) tool.mode = mode;
+      if (mode === "repeat") {
+        tool.rhythm = blockRhythm(first, page.parse(page.currentText()).beats) || null;
+        tool.refresh = first.refresh || 0;
+      }
+      if (mode === "half") {
+        const glide = catalogue2.glides.find((g) => first.mode === "custom" && first.curve.split("-k")[0] === g.text.split("-k")[0]);
+        tool.glide = glide || null;
+      }
+      if (first.mode === "stop" || first.mode === "start") page.tapeDir = first.mode;
+      if (mode === "mute" || mode === "filter") {
+        page.strip = mode;
+        const variant = first.mode === mode ? first.variant : first.shape;
+        const group = variant >= 0 && modes[mode].variants[variant] ? modes[mode].variants[variant].group : "";
+        if (group && group !== "Level") page.groups[mode] = group;
+      } else if (first.lane === 0) page.strip = null;
+      page.refreshTools();
+      page.draw();
+    };
+    page.renderers.push(refreshVariants);
+    return { glyph };
+  }
+
+  // web/src/wheel.js
+  var BIG_DELTA_PX = 50;
+  var STEP_PX = 24;
+  var PAUSE_MS = 400;
+  function wheelStepper(now = () => performance.now()) {
+    let sum = 0;
+    let last = -Infinity;
+    return function steps(event) {
+      const dx = Number(event.deltaX) || 0;
+      const dy = Number(event.deltaY) || 0;
+      const movement = Math.abs(dx) > Math.abs(dy) ? dx : -dy;
+      const time = now();
+      const quiet = time - last > PAUSE_MS;
+      last = time;
+      if (!movement) return 0;
+      if (event.deltaMode || Math.abs(movement) >= BIG_DELTA_PX) {
+        sum = 0;
+        return Math.sign(movement);
+      }
+      if (quiet) sum = 0;
+      sum += movement;
+      const whole = Math.trunc(sum / STEP_PX);
+      sum -= whole * STEP_PX;
+      return whole;
+    };
+  }
+
+  // web/src/playsWet.js
+  var PLAYS_SHARES = [100, 75, 50, 25];
+  var EVERIES = [2, 3, 4, 8];
+  var WET_CLICKS = [100, 75, 50, 25];
+  var WET_PX = 40;
+  var WET_START_PX = 6;
+  function stepChance(chance, direction) {
+    if (chance <= 100) {
+      const at2 = PLAYS_SHARES.indexOf(chance);
+      if (at2 < 0) {
+        const next = direction > 0 ? PLAYS_SHARES.slice().reverse().find((s) => s > chance) : PLAYS_SHARES.find((s) => s < chance);
+        return next ?? chance;
+      }
+      return PLAYS_SHARES[Math.max(0, Math.min(PLAYS_SHARES.length - 1, at2 - direction))];
+    }
+    const { n, passes } = chancePasses(chance);
+    const at = EVERIES.indexOf(n);
+    const target = at >= 0 ? EVERIES[Math.max(0, Math.min(EVERIES.length - 1, at - direction))] : (direction > 0 ? EVERIES.filter((e) => e < n).pop() : EVERIES.find((e) => e > n)) ?? n;
+    if (target === n) return chance;
+    let kept = passes.filter((p) => p <= target);
+    if (!kept.length || kept.length === target) kept = [1];
+    const mask = kept.reduce((m, p) => m | 1 << p - 1, 0);
+    return target * 65536 + mask;
+  }
+  function stepWet(wet, direction) {
+    const next = direction > 0 ? Math.floor(wet / 10) * 10 + 10 : Math.ceil(wet / 10) * 10 - 10;
+    return Math.max(10, Math.min(100, next));
+  }
+  function clickWet(wet) {
+    return WET_CLICKS.slice(1).find((w) => w < wet) ?? 100;
+  }
+  function onWheel(element2, step) {
+    const steps = wheelStepper();
+    element2.addEventListener("wheel", (e) => {
+      e.preventDefault();
+      const n = steps(e);
+      for (let i = 0; i < Math.abs(n); i++) step(Math.sign(n));
+    }, { passive: false });
+  }
+  function buildPlaysWet(page) {
+    const plays = document.getElementById("plays");
+    const wet = document.getElementById("wet");
+    const selected = () => {
+      const blocks = page.parse(page.currentText()).blocks;
+      return page.selectedBlocks().map((i) => blocks[i]);
+    };
+    const indexOf = (text, b) => page.parse(text).blocks.findIndex((x) => x.lane === b.lane && x.start === b.start);
+    page.setChance = (chance) => {
+      page.changeSelected((t, b) => raw().setChance(t, indexOf(t, b), chance));
+      page.render();
+    };
+    const setWet = (value) => {
+      page.changeSelected((t, b) => b.mode === "filter" || b.mode === "filterdrawn" ? raw().setWet(t, indexOf(t, b), value) : t);
+      page.render();
+    };
+    const firstFilter = () => selected().find((b) => b.mode === "filter" || b.mode === "filterdrawn");
+    const stepPlays = (direction) => {
+      const first = selected()[0];
+      if (!first) return;
+      page.setChance(stepChance(first.chance, direction));
+    };
+    const stepWetBy = (direction) => {
+      const f = firstFilter();
+      if (f) setWet(stepWet(f.wet, direction));
+    };
+    plays.addEventListener("click", () => {
+      if (selected().length && page.openPlays) page.openPlays(plays);
+    });
+    plays.addEventListener("keydown", (e) => {
+      const d = { ArrowUp: 1, ArrowRight: 1, ArrowDown: -1, ArrowLeft: -1 }[e.key];
+      if (d) {
+        e.preventDefault();
+        e.stopPropagation();
+        stepPlays(d);
+      }
+    });
+    onWheel(plays, stepPlays);
+    let drag = null;
+    wet.addEventListener("pointerdown", (e) => {
+      const f = firstFilter();
+      if (!f) return;
+      drag = { x: e.clientX, y: e.clientY, from: f.wet, moved: false, base: page.currentText() };
+      wet.setPointerCapture(e.pointerId);
+    });
+    wet.addEventListener("pointermove", (e) => {
+      if (!drag) return;
+      const travel = e.clientX - drag.x - (e.clientY - drag.y);
+      if (!drag.moved && Math.abs(travel) <= WET_START_PX) return;
+      drag.moved = true;
+      const value = Math.max(10, Math.min(100, drag.from + Math.trunc(travel / WET_PX) * 10));
+      const f = firstFilter();
+      if (f && f.wet !== value) setWet(value);
+    });
+    wet.addEventListener("pointerup", () => {
+      if (drag && !drag.moved) {
+        const f = firstFilter();
+        if (f) setWet(clickWet(f.wet));
+      }
+      drag = null;
+    });
+    wet.addEventListener("keydown", (e) => {
+      const d = { ArrowUp: 1, ArrowRight: 1, ArrowDown: -1, ArrowLeft: -1 }[e.key];
+      if (d) {
+        e.preventDefault();
+        e.stopPropagation();
+        stepWetBy(d);
+      }
+    });
+    onWheel(wet, stepWetBy);
+    page.renderers.push(() => {
+      const first = selected()[0];
+      const label = first ? playsLabel(first.chance) || "100%" : "";
+      plays.classList.toggle("dim", !first);
+      plays.dataset.kind = first && first.chance > 100 ? "every" : "share";
+      if (plays.dataset.label !== label) {
+        plays.dataset.label = label;
+        plays.replaceChildren();
+        if (first) {
+          const icon = document.createElement("span");
+          icon.className = `plays-icon ${plays.dataset.kind}`;
+          icon.textContent = first.chance > 100 ? "\u27F3" : "\u2684";
+          plays.append(icon, label);
+        }
+      }
+      plays.title = "How often the selected blocks play: click to pick, scroll or arrows to step";
+      const f = firstFilter();
+      wet.classList.toggle("dim", !f);
+      const wetLabel = f ? `Wet ${f.wet}%` : "";
+      if (wet.dataset.label !== wetLabel) {
+        wet.dataset.label = wetLabel;
+        wet.replaceChildren();
+        if (f) {
+          const bar = document.createElement("span");
+          bar.className = "wet-bar";
+          bar.style.setProperty("--wet", `${f.wet}%`);
+          wet.append(wetLabel, bar);
+        }
+      }
+      wet.title = "How much of the filter is heard: drag, click to cycle 100, 75, 50, 25, or scroll";
+    });
+  }
+
+  // web/src/gridGeometry.js
+  var RULER = 30;
+  var LANE_GAP = 10;
+  var BOTTOM = 8;
+  var COLLAPSED = 34;
+  var TAG2 = 20;
+  var FILTER_TOP = 4;
+  var COMPACT = 56;
+  var STEPS = 16;
+  var STEP = 12;
+  var TICKS3 = 192;
+  var EDGE_ZONE = 14;
+  var TOUCH_EDGE_ZONE = 20;
+  function laneHeights(canvasHeight, focus) {
+    const open = Math.max(COLLAPSED, canvasHeight - RULER - BOTTOM - 2 * LANE_GAP - 2 * COLLAPSED);
+    return [0, 1, 2].map((lane) => lane === focus ? open : COLLAPSED);
+  }
+  function laneBoxes(heights) {
+    let y = RULER;
+    return heights.map((height) => {
+      const box = { top: y, height };
+      y += height + LANE_GAP;
+      return box;
+    });
+  }
+  function rulerLabel(group, beats) {
+    const at = group * 4 * beats / STEPS;
+    const bar = Math.floor(at / 4 + 1e-9);
+    const inBar = at - bar * 4;
+    if (beats >= 16 && Math.abs(inBar) < 1e-9) return `BAR ${bar + 1}`;
+    const whole = Math.floor(inBar + 1e-9);
+    let label = String(whole + 1);
+    if (beats > 4) label = `${bar + 1}.${label}`;
+    if (inBar - whole > 0.25 + 1e-9) label += "+";
+    return label;
+  }
+  function blockRect(block, box, width) {
+    const tick = width / TICKS3;
+    return {
+      x: block.start * tick + 1,
+      y: box.top,
+      w: Math.max(1, block.length * tick - 2),
+      h: box.height
+    };
+  }
+  function laneAt(boxes, y) {
+    for (let lane = 0; lane < boxes.length; lane++) {
+      const box = boxes[lane];
+      if (y >= box.top - LANE_GAP / 2 && y < box.top + box.height + LANE_GAP / 2) return lane;
+    }
+    return -1;
+  }
+  function blockIndexAt(blocks, lane, tick) {
+    return blocks.findIndex((b) => b.lane === lane && tick >= b.start && tick < b.start + b.length);
+  }
+  function hitAt(blocks, boxes, width, x, y, { touch = false, soleSelected = -1 } = {}) {
+    const lane = laneAt(boxes, y);
+    if (lane < 0) return { lane, index: -1, part: "none" };
+    const tick = x / width * TICKS3;
+    const box = boxes[lane];
+    const inside = y >= box.top && y < box.top + box.height;
+    const index = inside ? blockIndexAt(blocks, lane, tick) : -1;
+    if (index < 0) return { lane, index: -1, part: "empty" };
+    const block = blocks[index];
+    const rect = blockRect(block, box, width);
+    const zone = Math.min(touch ? TOUCH_EDGE_ZONE : EDGE_ZONE, rect.w / 3);
+    const edges = !touch || index === soleSelected;
+    if (edges && x < rect.x + zone) return { lane, index, part: "start" };
+    if (edges && x > rect.x + rect.w - zone) return { lane, index, part: "end" };
+    return { lane, index, part: "body" };
+  }
+  function sliceAt(block, tick, free) {
+    if (!block) return null;
+    const end = block.start + block.length;
+    const grids = free ? [1] : [STEP, STEP / 4, 1];
+    for (const unit of grids) {
+      let best = null;
+      for (let t = Math.ceil((block.start + 1) / unit) * unit; t < end; t += unit) {
+        if (best === null || Math.abs(t - tick) < Math.abs(best - tick)) best = t;
+      }
+      if (best !== null) return best;
+    }
+    return null;
+  }
+  function backingRatio(devicePixelRatio, pageScale) {
+    return Math.max(1, Math.min(3, (devicePixelRatio || 1) * (pageScale || 1)));
+  }
+  function easeOutCubic(t) {
+    return 1 - (1 - t) ** 3;
+  }
 
   // web/src/blockDraw.js
   var alpha = (hex, a) => {
@@ -2957,7 +3938,7 @@ ${box.clientWidth}`;
     const snippet = raw().lift(text, run.start, run.end, run.lanes);
     return { snippet, base: copy ? text : eraseBlocks(text, blocks) };
   }
-  function paintBlock(text, start3, end, mode, tool) {
+  function paintBlock2(text, start3, end, mode, tool) {
     const model2 = raw();
     const variant = tool.variants[mode] ?? 0;
     if (mode === "custom") {
@@ -2967,16 +3948,16 @@ ${box.clientWidth}`;
     }
     let result = model2.paint(text, start3, end, mode, variant);
     if (mode === "half" && (tool.speed || tool.keepPitch)) {
-      const index = indexAt(result, start3, 0);
+      const index = indexAt2(result, start3, 0);
       if (index >= 0) result = model2.setSpeed(result, index, tool.speed || 0, !!tool.keepPitch);
     }
     if (mode === "repeat" && tool.refresh) {
-      const index = indexAt(result, start3, 0);
+      const index = indexAt2(result, start3, 0);
       if (index >= 0) result = model2.setRefresh(result, index, tool.refresh);
     }
     return result;
   }
-  function indexAt(text, start3, lane) {
+  function indexAt2(text, start3, lane) {
     const blocks = JSON.parse(raw().parse(text)).blocks;
     return blocks.findIndex((b) => b.lane === lane && b.start === start3);
   }
@@ -3284,7 +4265,7 @@ ${box.clientWidth}`;
     let lastLanePress = null;
     let hoverKey = "";
     const model2 = raw();
-    const blocksOf = (text) => page.parse(text).blocks;
+    const blocksOf2 = (text) => page.parse(text).blocks;
     function local(event) {
       const rect = grid.getBoundingClientRect();
       const sx = rect.width ? grid.clientWidth / rect.width : 1;
@@ -3320,7 +4301,7 @@ ${box.clientWidth}`;
             b = (Math.max(G.anchorStep, s) + 1) * STEP;
           }
           G.range = { start: a, end: b, lanes: laneBit(G.lane) };
-          return paintBlock(text, a, b, G.paintMode, page.tool);
+          return page.paintBlock ? page.paintBlock(text, a, b, G.paintMode) : paintBlock2(text, a, b, G.paintMode, page.tool);
         }
         case "stamping":
           G.range = null;
@@ -3420,7 +4401,7 @@ ${box.clientWidth}`;
       const lane = laneAt(boxes, pt.y);
       if (lane < 0) return;
       const text = page.currentText();
-      const blocks = blocksOf(text);
+      const blocks = blocksOf2(text);
       const touch = event.pointerType === "touch";
       const hit = hitAt(blocks, boxes, grid.clientWidth, pt.x, pt.y, { touch, soleSelected: soleSelected(blocks) });
       const mod = event.ctrlKey || event.metaKey;
@@ -3588,7 +4569,7 @@ ${box.clientWidth}`;
       const boxes = geometry.boxes();
       const lane = laneAt(boxes, pt.y);
       const text = page.currentText();
-      const blocks = blocksOf(text);
+      const blocks = blocksOf2(text);
       const { tool } = page;
       const t = tickAt(pt.x);
       page.hoverTick = lane >= 0 ? t : -1;
@@ -4499,33 +5480,6 @@ ${box.clientWidth}`;
     return Object.fromEntries(Object.values(table).map((p) => [p.key, p.kind === "bool" ? !!p.default : p.default]));
   }
 
-  // web/src/wheel.js
-  var BIG_DELTA_PX = 50;
-  var STEP_PX = 24;
-  var PAUSE_MS = 400;
-  function wheelStepper(now = () => performance.now()) {
-    let sum = 0;
-    let last = -Infinity;
-    return function steps(event) {
-      const dx = Number(event.deltaX) || 0;
-      const dy = Number(event.deltaY) || 0;
-      const movement = Math.abs(dx) > Math.abs(dy) ? dx : -dy;
-      const time = now();
-      const quiet = time - last > PAUSE_MS;
-      last = time;
-      if (!movement) return 0;
-      if (event.deltaMode || Math.abs(movement) >= BIG_DELTA_PX) {
-        sum = 0;
-        return Math.sign(movement);
-      }
-      if (quiet) sum = 0;
-      sum += movement;
-      const whole = Math.trunc(sum / STEP_PX);
-      sum -= whole * STEP_PX;
-      return whole;
-    };
-  }
-
   // web/src/knob.js
   var DRAG_START_PX = 3;
   var DRAG_SPAN_PX = 180;
@@ -4911,7 +5865,7 @@ ${box.clientWidth}`;
   }
 
   // web/src/dice.js
-  var SVG = "http://www.w3.org/2000/svg";
+  var SVG2 = "http://www.w3.org/2000/svg";
   var TURN_MS = 200;
   var LOW = 3.6;
   var MID = 7;
@@ -4948,11 +5902,11 @@ ${box.clientWidth}`;
     return moves;
   }
   function createDiceFace(button) {
-    const svg = document.createElementNS(SVG, "svg");
+    const svg = document.createElementNS(SVG2, "svg");
     svg.setAttribute("viewBox", "0 0 14 14");
     svg.setAttribute("class", "icon dice-face");
     svg.setAttribute("aria-hidden", "true");
-    const frame = document.createElementNS(SVG, "rect");
+    const frame = document.createElementNS(SVG2, "rect");
     frame.setAttribute("class", "dice-frame");
     Object.entries({ x: 0.75, y: 0.75, width: 12.5, height: 12.5 }).forEach(([k, v]) => frame.setAttribute(k, v));
     svg.append(frame);
@@ -4964,7 +5918,7 @@ ${box.clientWidth}`;
       svg.querySelectorAll("circle").forEach((c) => c.remove());
       for (const [x, y, r] of circles) {
         if (r <= 0.01) continue;
-        const c = document.createElementNS(SVG, "circle");
+        const c = document.createElementNS(SVG2, "circle");
         c.setAttribute("cx", x.toFixed(2));
         c.setAttribute("cy", y.toFixed(2));
         c.setAttribute("r", r.toFixed(2));
@@ -5245,11 +6199,11 @@ ${box.clientWidth}`;
 
   // web/src/settings.js
   var SIZES2 = [0.75, 1, 1.25, 1.5];
-  var RISE_MS = 260;
+  var RISE_MS2 = 260;
   var SINK_MS = 170;
   var HIDDEN_CLIP = "inset(100% 0 0 0)";
   var SHOWN_CLIP = "inset(0 0 0 0)";
-  var TIPS = {
+  var TIPS2 = {
     midi: "C picks pattern 1, C# 2, up to B for 12, any octave",
     held: "Letting go goes back to the pattern before",
     retrigger: "Each note starts its pattern from the top",
@@ -5308,14 +6262,14 @@ ${box.clientWidth}`;
     const paramToggle = (into, key) => toggle(
       into,
       page.params[key].label,
-      TIPS[key],
+      TIPS2[key],
       () => !!page.S[key],
       (on) => backend.setParam(key, on)
     );
     const noticeToggle = (into, key, label) => toggle(
       into,
       label,
-      TIPS[key],
+      TIPS2[key],
       () => (page.S.notices || {})[key] !== false,
       (on) => backend.setNotice(key, on)
     );
@@ -5341,7 +6295,7 @@ ${box.clientWidth}`;
       choices(
         into,
         page.params[key].choices,
-        TIPS[key],
+        TIPS2[key],
         (i) => Number(page.S[key]) === i,
         (i) => {
           if (i !== page.S[key]) backend.setParam(key, i);
@@ -5427,7 +6381,7 @@ ${box.clientWidth}`;
         sheet.hidden = false;
         renderSheet();
         if (!reducedMotion()) {
-          sheet.animate([{ clipPath: HIDDEN_CLIP }, { clipPath: SHOWN_CLIP }], { duration: RISE_MS, easing: "ease-out" });
+          sheet.animate([{ clipPath: HIDDEN_CLIP }, { clipPath: SHOWN_CLIP }], { duration: RISE_MS2, easing: "ease-out" });
         }
         done.focus();
       } else {
@@ -5456,7 +6410,7 @@ ${box.clientWidth}`;
   }
 
   // web/src/tips.js
-  var TIPS2 = [
+  var TIPS3 = [
     "Send MIDI notes to the track to switch patterns: C picks pattern 1, C# pattern 2, up to B for 12, in any octave.",
     "In a DAW that doesn't send MIDI to effects, automate the Pattern parameter to switch patterns instead.",
     "Band plays the effect only above or below a split, so the kick and sub stay where they are.",
@@ -5483,7 +6437,7 @@ ${box.clientWidth}`;
     const notices = backend.state.notices || {};
     if (!tipsOn(notices) || notices.tipDay === day) return -1;
     const last = Number.isInteger(notices.tipIndex) ? notices.tipIndex : -1;
-    const tip = ((last + 1) % TIPS2.length + TIPS2.length) % TIPS2.length;
+    const tip = ((last + 1) % TIPS3.length + TIPS3.length) % TIPS3.length;
     backend.setNotice("tipDay", day);
     backend.setNotice("tipIndex", tip);
     return tip;
@@ -5494,7 +6448,7 @@ ${box.clientWidth}`;
     if (newsOn(notices) && item && typeof item === "object" && item.id && item.text && notices.dismissed !== `news:${item.id}`) {
       return { kind: "News", text: String(item.text), button: item.link ? "Open" : "", id: String(item.id) };
     }
-    if (tipsOn(notices) && tip >= 0) return { kind: "Tip", text: TIPS2[tip], button: "Next tip" };
+    if (tipsOn(notices) && tip >= 0) return { kind: "Tip", text: TIPS3[tip], button: "Next tip" };
     return null;
   }
   function buildNotice(page) {
@@ -5525,7 +6479,7 @@ ${box.clientWidth}`;
     }
     go.addEventListener("click", () => backend.openNews());
     next.addEventListener("click", () => {
-      tip = (tip + 1) % TIPS2.length;
+      tip = (tip + 1) % TIPS3.length;
       backend.setNotice("tipIndex", tip);
       renderNotice();
     });
@@ -5589,6 +6543,8 @@ ${box.clientWidth}`;
     installPatternActions(page, blockColour);
     buildTools(page);
     const drawing = createGridDrawing(page, blockColour);
+    buildOptionRow(page);
+    buildPlaysWet(page);
     page.renderers.push(() => drawing.drawGrid(performance.now()));
     page.renderers.push(() => drawing.drawTime(performance.now()));
     installKeyboard(page);

@@ -71,7 +71,7 @@ export function installGestures(page, grid, { selection, geometry, levels, draw 
           b = (Math.max(G.anchorStep, s) + 1) * STEP;
         }
         G.range = { start: a, end: b, lanes: laneBit(G.lane) };
-        return paintBlock(text, a, b, G.paintMode, page.tool);
+        return page.paintBlock ? page.paintBlock(text, a, b, G.paintMode) : paintBlock(text, a, b, G.paintMode, page.tool);
       }
       case 'stamping':
         G.range = null;

@@ -16,6 +16,8 @@ import { buildHeader } from './header.js';
 import { buildPatternRow } from './patternRow.js';
 import { installPatternActions } from './patternActions.js';
 import { buildTools } from './tools.js';
+import { buildOptionRow } from './optionRow.js';
+import { buildPlaysWet } from './playsWet.js';
 import { createGridDrawing } from './grid.js';
 import { installKeyboard } from './keyboard.js';
 import { createMenus } from './menu.js';
@@ -88,6 +90,8 @@ async function start() {
   installPatternActions(page, blockColour);
   buildTools(page);
   const drawing = createGridDrawing(page, blockColour);
+  buildOptionRow(page);
+  buildPlaysWet(page);
   page.renderers.push(() => drawing.drawGrid(performance.now()));
   page.renderers.push(() => drawing.drawTime(performance.now()));
   installKeyboard(page);
