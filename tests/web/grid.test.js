@@ -146,6 +146,8 @@ const cases = [
   ['a drawn block left flat by a stroke becomes a Level block', '1bar|0+2:drawn:0~96/96~96/96~192/192~192#level50',
     async (g) => { await g.tab.keyboard.down('Alt'); await g.stroke([[14, 0.5], [22, 0.5]]); await g.tab.keyboard.up('Alt'); },
     '1bar|0+1:mute:level50,1+1:mute:level50', '', 'draw', 1],
+  ['right-click on the empty volume lane draws no level', '1bar|0+4:repeat:1/8',
+    (g) => g.click(100, { lane: 1, button: 'right', fy: 0.9 }), '1bar|0+4:repeat:1/8', '', 'draw', 1],
   ['an armed stroke that never moves draws nothing', '1bar|0+16:mute:pump',
     (g) => g.click(60, { lane: 1, keys: ['Alt'] }), '1bar|0+16:mute:pump', '', 'draw', 1],
 ];
@@ -223,6 +225,8 @@ describe('stamping and level strokes', () => {
     assert.deepEqual(await state(tab), { text: '1bar|8+2:repeat:1/16', sel: '' });
     await g.click(30);
     assert.deepEqual(await state(tab), { text: '1bar|2+2:repeat:1/16,8+2:repeat:1/16', sel: '' });
+    await g.click(150, { button: 'right' });
+    assert.equal((await state(tab)).text, '1bar|2+2:repeat:1/16,8+2:repeat:1/16', 'right-click never stamps');
     await tab.keyboard.press('Control+z');
     assert.equal((await state(tab)).text, '1bar|8+2:repeat:1/16');
     assert.deepEqual(problems, []);
