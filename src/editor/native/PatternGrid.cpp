@@ -236,7 +236,7 @@ void PatternGrid::mouseDown(const juce::MouseEvent& e)
         const kavel::Block& b = before.blocks[std::size_t(index)];
         extendSelection = e.mods.isShiftDown() && selStart >= 0;
         pressedBlock = index;
-        if (e.source.isTouch())
+        if (isTouch(e))
         {
             longPressArmed = true;
             longPressBlock = index;

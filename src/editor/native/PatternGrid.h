@@ -75,6 +75,10 @@ public:
     void mouseMove(const juce::MouseEvent& e) override;
     void mouseExit(const juce::MouseEvent& e) override;
 
+protected:
+    // Whether a press came from a touch screen (a long press then selects).
+    virtual bool isTouch(const juce::MouseEvent& e) const { return e.source.isTouch(); }
+
 private:
     void timerCallback() override;
 
@@ -93,7 +97,7 @@ private:
 
     // Painting, in PatternGridPaint.cpp.
     void paintRuler(juce::Graphics& g, double beats) const;
-    void paintLane(juce::Graphics& g, juce::Rectangle<int> area, float linesFrom) const;
+    void drawLane(juce::Graphics& g, juce::Rectangle<int> area, float linesFrom) const;
     void paintBlock(juce::Graphics& g, const kavel::Pattern& pattern, int index, double beats,
                     bool filterStrip) const;
     void paintSelection(juce::Graphics& g, const kavel::Pattern& pattern) const;

@@ -73,19 +73,19 @@ void PatternGrid::paint(juce::Graphics& g)
     if (g.clipRegionIntersects({0, 0, getWidth(), 20})) paintRuler(g, beats);
 
     const auto volume = laneArea(Lane::volume);
-    paintLane(g, laneArea(Lane::time), 0.0f);
+    drawLane(g, laneArea(Lane::time), 0.0f);
     float volumeLinesFrom = 0.0f;
     if ((pattern.lanesUsed() & kavel::laneMaskVolume) == 0)
     {
         const juce::String caption = "Volume";
         volumeLinesFrom =
             KavelTheme::captionFont().getStringWidthFloat(caption.toUpperCase()) + 22.0f;
-        paintLane(g, volume, volumeLinesFrom);
+        drawLane(g, volume, volumeLinesFrom);
         KavelTheme::drawCaption(g, volume.withTrimmedLeft(12), caption,
                                 juce::Justification::centredLeft);
     }
     else
-        paintLane(g, volume, 0.0f);
+        drawLane(g, volume, 0.0f);
 
     const bool strip = hasFilterBlocks(pattern);
     for (int i = 0; i < pattern.blockCount; ++i)
@@ -114,7 +114,7 @@ void PatternGrid::paintRuler(juce::Graphics& g, double beats) const
                    juce::Justification::centredLeft, false);
 }
 
-void PatternGrid::paintLane(juce::Graphics& g, juce::Rectangle<int> area, float linesFrom) const
+void PatternGrid::drawLane(juce::Graphics& g, juce::Rectangle<int> area, float linesFrom) const
 {
     if (area.isEmpty() || !g.clipRegionIntersects(area)) return;
     const auto& pal = KavelTheme::palette();

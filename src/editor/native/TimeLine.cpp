@@ -89,6 +89,14 @@ void TimeLine::paint(juce::Graphics& g)
         open = false;
     };
     const float columnWidth = e / float(n) + 0.5f;
+    float shadeFrom = -1.0f, shadeTo = 0.0f;
+    auto shadeRun = [&]
+    {
+        if (shadeFrom < 0.0f) return;
+        g.setColour(pal.muted.withAlpha(0.12f));
+        g.fillRect(juce::Rectangle<float>(shadeFrom, plotTop, shadeTo - shadeFrom, m));
+        shadeFrom = -1.0f;
+    };
     // Only the samples under the clip are plotted, so a playhead strip
     // repaint costs a few columns rather than the whole curve.
     const auto clip = g.getClipBounds();
@@ -101,14 +109,13 @@ void TimeLine::paint(juce::Graphics& g)
         if (value < 0.0)
         {
             closeRun();
-            if (g.clipRegionIntersects(juce::Rectangle<float>(x - 0.5f, plotTop, columnWidth, m)
-                                           .getSmallestIntegerContainer()))
-            {
-                g.setColour(pal.muted.withAlpha(0.12f));
-                g.fillRect(juce::Rectangle<float>(x - 0.5f, plotTop, columnWidth, m));
-            }
+            // Neighbouring silent columns overlap by half a pixel; they are
+            // shaded as one run so the shade stays even.
+            if (shadeFrom < 0.0f) shadeFrom = x - 0.5f;
+            shadeTo = x - 0.5f + columnWidth;
             continue;
         }
+        shadeRun();
         const float y = float(value / h * m + plotTop);
         if (!open)
         {
@@ -125,6 +132,7 @@ void TimeLine::paint(juce::Graphics& g)
         lastX = x;
     }
     closeRun();
+    shadeRun();
     g.setColour(pal.accent.withAlpha(0.14f));
     g.fillPath(fill);
     g.setColour(pal.accent);

@@ -9,22 +9,20 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iostream>
 
 namespace
 {
 
-// The factory pattern with the most blocks that uses every lane.
+// The factory pattern with the most blocks among those with a volume lane.
 kavel::Pattern busiestFactoryPattern(std::string& name)
 {
     kavel::Pattern best;
     for (const auto& entry : kavel::factoryPatterns())
     {
         const auto p = kavel::Pattern::fromText(entry.text);
-        if (!p) continue;
-        const bool everyLane = p->lanesUsed() == kavel::laneMaskAll;
-        const bool bestEveryLane = best.lanesUsed() == kavel::laneMaskAll;
-        if ((everyLane && !bestEveryLane) ||
-            (everyLane == bestEveryLane && p->blockCount > best.blockCount))
+        if (!p || (p->lanesUsed() & kavel::laneMaskVolume) == 0) continue;
+        if (p->blockCount > best.blockCount)
         {
             best = *p;
             name = entry.name;

@@ -8,36 +8,54 @@
 
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
 
 using kavel::Mode;
 
-// `name: '#rrggbb'` pairs of one `export const NAME = { ... }` object.
-std::map<std::string, juce::uint32> pageColours(const std::string& object)
+std::string fileText(const char* path)
 {
-    std::ifstream file(KAVEL_PAGE_CONSTANTS);
+    std::ifstream file(path);
     std::stringstream text;
     text << file.rdbuf();
-    const std::string source = text.str();
-    const std::size_t at = source.find("export const " + object + " = {");
+    return text.str();
+}
+
+// `name: '#rrggbb'` (script) or `--name: #rrggbb;` (style sheet) pairs in the
+// block that starts with `opening` and ends at the next "}".
+std::map<std::string, juce::uint32> pageColours(const char* path, const std::string& opening)
+{
+    const std::string source = fileText(path);
+    const std::size_t at = source.find(opening);
     if (at == std::string::npos) return {};
-    const std::string body = source.substr(at, source.find('}', at) - at);
+    std::istringstream lines(source.substr(at, source.find('}', at) - at));
     std::map<std::string, juce::uint32> colours;
-    const std::regex entry("([A-Za-z]+): '#([0-9a-fA-F]{6})'");
-    for (auto it = std::sregex_iterator(body.begin(), body.end(), entry);
-         it != std::sregex_iterator(); ++it)
-        colours[(*it)[1]] = juce::uint32(std::stoul((*it)[2], nullptr, 16)) | 0xff000000u;
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        const std::size_t colon = line.find(':');
+        const std::size_t hash = line.find('#', colon == std::string::npos ? 0 : colon);
+        if (colon == std::string::npos || hash == std::string::npos || line.size() < hash + 7)
+            continue;
+        std::string name = line.substr(0, colon);
+        name.erase(0, name.find_first_not_of(" -"));
+        colours[name] =
+            juce::uint32(std::stoul(line.substr(hash + 1, 6), nullptr, 16)) | 0xff000000u;
+    }
     return colours;
 }
 
+// The page keeps its palette twice: in the style sheet's root variables
+// (all thirteen) and in the script's PAL (the ones it draws with).
 TEST(ThemePalette, AgreesWithThePage)
 {
-    const auto page = pageColours("PAL");
+    const auto sheet = pageColours(KAVEL_PAGE_STYLE, ":root {");
+    const auto script = pageColours(KAVEL_PAGE_CONSTANTS, "export const PAL = {");
+    ASSERT_FALSE(script.empty());
     const auto& pal = KavelTheme::palette();
     const std::pair<const char*, juce::Colour> fields[] = {
         {"bg", pal.bg},       {"panel", pal.panel}, {"raised", pal.raised}, {"edge", pal.edge},
@@ -46,14 +64,18 @@ TEST(ThemePalette, AgreesWithThePage)
         {"good", pal.good}};
     for (const auto& [name, colour] : fields)
     {
-        ASSERT_TRUE(page.count(name)) << "the page has no palette entry " << name;
-        EXPECT_EQ(colour.getARGB(), page.at(name)) << name;
+        ASSERT_TRUE(sheet.count(name)) << "the style sheet has no colour " << name;
+        EXPECT_EQ(colour.getARGB(), sheet.at(name)) << name;
+        if (script.count(name))
+        {
+            EXPECT_EQ(colour.getARGB(), script.at(name)) << name;
+        }
     }
 }
 
 TEST(ThemePalette, ModeColoursAgreeWithThePage)
 {
-    const auto page = pageColours("COLOUR");
+    const auto page = pageColours(KAVEL_PAGE_CONSTANTS, "export const COLOUR = {");
     for (int m = 1; m < kavel::numModes; ++m)
     {
         const char* id = kavel::modeId(Mode(m));
