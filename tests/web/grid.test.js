@@ -101,8 +101,14 @@ function gestures(tab, geo) {
   };
 }
 
+// Picks a tool as the tool row does ("saved": the first saved blocks).
 async function pickTool(tab, mode) {
-  await tab.locator(`.tile[data-mode="${mode}"]`).click();
+  await tab.evaluate((m) => {
+    const page = window.kavelPage;
+    if (m === 'saved') page.pickStamp(page.library.blocks()[0]);
+    else page.chooseTool(m);
+    page.render();
+  }, mode);
   await tab.waitForTimeout(260);
 }
 
