@@ -17,6 +17,13 @@ int nearestIndex(float value, int last)
     if (!std::isfinite(value)) return 0;
     return std::clamp(int(std::lround(value)), 0, last);
 }
+
+// Beats in one bar of the host's meter; 4 when the host tells none.
+double meterBeats(bool hasTimeSignature, int numerator, int denominator)
+{
+    return hasTimeSignature ? std::clamp(numerator * 4.0 / std::max(denominator, 1), 1.0, 32.0)
+                            : 4.0;
+}
 } // namespace
 
 void KavelProcessor::prepareToPlay(double sr, int maxBlock)
@@ -259,9 +266,13 @@ void KavelProcessor::process(float* const* channels, int c, int n, const juce::M
     block.u = block.bpm / 60.0 / sampleRate;
     block.samplesPerBeat = 1.0 / block.u;
     block.hostSample = std::llround(block.ppq * block.samplesPerBeat);
-    block.syncBeats = block.playing ? KavelParams::triggerSyncBeats[std::size_t(
-                                          nearestIndex(param(KavelParams::triggerSync), 5))]
-                                    : 0.0;
+    const int syncChoice = nearestIndex(param(KavelParams::triggerSync), 5);
+    // "1 bar" is the host's bar when it tells its meter (3 beats in 3/4).
+    const bool syncToBar = syncChoice == int(KavelParams::triggerSyncBeats.size()) - 1;
+    block.syncBeats = !block.playing ? 0.0
+                      : syncToBar
+                          ? meterBeats(host.hasTimeSignature, host.numerator, host.denominator)
+                          : KavelParams::triggerSyncBeats[std::size_t(syncChoice)];
     const float patternValue = param(KavelParams::pattern);
     block.paramSlot =
         std::isfinite(patternValue) ? std::clamp(int(std::lround(patternValue)) - 1, 0, 11) : 0;
@@ -475,10 +486,7 @@ void KavelProcessor::playChain(Block& block, const HostPosition& host, bool ownC
         steps.entries[std::size_t(k)] =
             chainEntries[std::size_t(k)].load(std::memory_order_relaxed);
 
-    const double beats =
-        host.hasTimeSignature
-            ? std::clamp(host.numerator * 4.0 / std::max(host.denominator, 1), 1.0, 32.0)
-            : 4.0;
+    const double beats = meterBeats(host.hasTimeSignature, host.numerator, host.denominator);
     double reference = 0.0;
     if (host.hasBarStart && !ownClock && host.barStart <= block.ppq + barTolerance &&
         host.barStart > block.ppq - beats - barTolerance)

@@ -110,6 +110,31 @@ TEST(SlotChoice, TriggerSyncSwitchesOnTheLineWithTwoSamplesTolerance)
     }
 }
 
+TEST(SlotChoice, BarSyncFollowsTheHostsMeter)
+{
+    // "1 bar" switches on the host's bar line: 24000 samples a beat.
+    struct Case
+    {
+        int numerator, denominator;
+        std::int64_t switchAt;
+    };
+    for (const auto& c : {Case{4, 4, 96008}, Case{3, 4, 72008}, Case{6, 8, 72008},
+                          Case{7, 8, 84008}, Case{2, 2, 96008}})
+    {
+        SCOPED_TRACE(juce::String(c.numerator) + "/" + juce::String(c.denominator));
+        kavel_test::Rig rig;
+        rig.head.numerator = c.numerator;
+        rig.head.denominator = c.denominator;
+        setParam(rig.processor, "triggerSync", 5);
+        Stepper s(rig, 30000);
+        s.block(64);
+        EXPECT_EQ(s.block(1, {{0, on(64)}}), 0);
+        s.block(int(c.switchAt - 60 - s.sample));
+        EXPECT_EQ(s.sampleOfChange(200), c.switchAt);
+        EXPECT_EQ(rig.processor.shownSlotNow(), 4);
+    }
+}
+
 TEST(SlotChoice, StoppedHostSwitchesAtOnce)
 {
     kavel_test::Rig rig;
