@@ -2259,6 +2259,9 @@ ${box.clientWidth}`;
     }
     return lengths;
   }
+  function rhythmText(lengths) {
+    return lengths.map((l) => String(Math.round(l * 1e4) / 1e4)).join(" ");
+  }
   function rhythmCurve(lengths, beats) {
     const units = lengths.map((l) => Math.round(l * UNITS_PER_SIXTEENTH));
     const total = units.reduce((a, b) => a + b, 0);
@@ -2800,6 +2803,311 @@ ${box.clientWidth}`;
     };
   }
 
+  // web/src/rhythmPopup.js
+  var DEFAULT_RHYTHM = "3 3 2";
+  var BAD_TYPING = "Type lengths in 16ths, such as 3 3 2 (halves and thirds work too).";
+  var TOO_MANY = "Too many repeats for this block: try longer lengths.";
+  var REFRESHES = [[0, "Off"], [16, "1 bar"], [8, "1/2"], [4, "1/4"], [2, "1/8"]];
+  var REFRESH_TIPS = {
+    0: "The block's first slice all the way through",
+    16: "A new slice every bar",
+    8: "A new slice every half bar",
+    4: "A new slice every beat",
+    2: "A new slice every 8th note"
+  };
+  var REFRESH_TIP = "Grab a new slice to repeat every bar, half bar, beat or 8th, so the repeats follow the track. Off: the block's first slice all the way through";
+  function installRhythms(page) {
+    const info = () => page.blockInfo;
+    page.lastRhythm = "";
+    function withRhythm(text, lengths) {
+      const { beats, blocks } = page.parse(text);
+      let out = text;
+      let refused = 0;
+      for (const index of page.selectedBlocks()) {
+        const b = blocks[index];
+        if (info().kind(b) !== "repeat") continue;
+        const curve = rhythmCurve(lengths, b.length / 192 * beats);
+        if (!curve) {
+          refused++;
+          continue;
+        }
+        out = repaint(out, b, (t, s, e) => raw().paintCustom(t, s, e, `${curve}#repeat`));
+      }
+      return { text: out, refused };
+    }
+    page.applyRhythm = (typed) => {
+      const lengths = parseRhythm(typed);
+      if (!lengths) return false;
+      const written = rhythmText(lengths);
+      page.tool.rhythm = written;
+      page.lastRhythm = written;
+      const sel = page.selection;
+      const { text } = withRhythm(page.currentText(), lengths);
+      if (text !== page.currentText()) {
+        page.setPattern(text);
+        if (sel.start >= 0) page.setSelection(sel.start, sel.end, sel.lanes);
+      }
+      if (!page.selectedBlocks().length && (page.tool.mode !== "repeat" || page.noTool)) page.chooseTool("repeat");
+      page.render();
+      return true;
+    };
+    let open = null;
+    page.openRhythm = (anchor) => {
+      if (open) {
+        open.keep();
+        return;
+      }
+      if (page.closePlays) page.closePlays();
+      const stage = document.getElementById("stage");
+      const before = { text: page.currentText(), rhythm: page.tool.rhythm, sel: page.selection };
+      const panel = document.createElement("div");
+      panel.className = "popup rhythm-popup";
+      panel.style.setProperty("--popup", COLOUR.repeat);
+      const head = document.createElement("div");
+      head.className = "popup-head";
+      const title = document.createElement("b");
+      title.textContent = "Rhythm";
+      const unit = document.createElement("span");
+      unit.className = "caption";
+      unit.textContent = "in 16ths";
+      const add = document.createElement("button");
+      add.className = "option add-rhythm";
+      head.append(title, unit, add);
+      const field = document.createElement("input");
+      field.className = "rhythm-field";
+      field.spellcheck = false;
+      const sel = page.selection;
+      const first = page.selectedBlocks().length ? page.parse(before.text).blocks[page.selectedBlocks()[0]] : null;
+      const shown = (first && page.blockInfo.name(first).startsWith("Rhythm ") ? page.blockInfo.name(first).slice(7).split(",")[0] : "") || page.tool.rhythm || "";
+      field.value = shown;
+      field.placeholder = page.lastRhythm || DEFAULT_RHYTHM;
+      const strip = document.createElement("div");
+      strip.className = "rhythm-strip";
+      const note = document.createElement("p");
+      note.className = "popup-note";
+      note.hidden = true;
+      const chips = document.createElement("div");
+      chips.className = "rhythm-chips";
+      panel.append(head, field, strip, note, chips);
+      stage.append(panel);
+      const r = anchor.getBoundingClientRect();
+      const s = stage.getBoundingClientRect();
+      panel.style.left = `${Math.max(4, r.left - s.left)}px`;
+      panel.style.bottom = `${s.bottom - r.top + 6}px`;
+      let pending = null;
+      const drawStrip = (lengths) => {
+        strip.replaceChildren();
+        if (!lengths) return;
+        const total = lengths.reduce((a, b) => a + b, 0);
+        const bars = total > 16 ? 2 : 1;
+        let at = 0;
+        for (let i = 0; at < bars * 16; i = (i + 1) % lengths.length) {
+          const box = document.createElement("span");
+          box.className = "rhythm-box";
+          box.style.width = `${Math.min(lengths[i], bars * 16 - at) / (bars * 16) * 100}%`;
+          box.textContent = String(Math.round(lengths[i] * 100) / 100);
+          strip.append(box);
+          at += lengths[i];
+        }
+        strip.dataset.bars = bars === 1 ? "1 bar" : "2 bars";
+      };
+      const refreshAdd = () => {
+        const lengths = parseRhythm(field.value || field.placeholder);
+        const text = lengths ? rhythmText(lengths) : "";
+        const saved = page.library.rhythms().some((e) => e.text === text);
+        add.textContent = saved ? "In Repeat" : "Add to Repeat";
+        add.disabled = saved || !lengths;
+        add.title = saved ? "This rhythm is in the Repeat tool's row" : "Add this rhythm to the Repeat tool's row, in every project";
+        chips.replaceChildren(...page.library.rhythms().map((e) => {
+          const chip = document.createElement("span");
+          chip.className = "rhythm-chip";
+          const pick = document.createElement("button");
+          pick.textContent = e.text;
+          pick.addEventListener("click", () => {
+            field.value = e.text;
+            typed();
+          });
+          const del = document.createElement("button");
+          del.textContent = "\xD7";
+          del.title = "Delete this saved rhythm";
+          del.addEventListener("click", () => page.library.removeRhythm(e.text).then(refreshAdd));
+          chip.append(pick, del);
+          return chip;
+        }));
+      };
+      const typed = () => {
+        const lengths = parseRhythm(field.value);
+        drawStrip(lengths || parseRhythm(field.placeholder));
+        refreshAdd();
+        field.classList.toggle("bad", !!field.value && !lengths);
+        if (!lengths) {
+          note.hidden = !field.value;
+          note.textContent = BAD_TYPING;
+          return;
+        }
+        const { text, refused } = withRhythm(before.text, lengths);
+        note.hidden = !refused;
+        note.textContent = TOO_MANY;
+        pending = { text, rhythm: rhythmText(lengths) };
+        page.tool.rhythm = pending.rhythm;
+        page.hovered = text === before.text ? "" : text;
+        page.render();
+        if (page.audition) page.audition(text);
+      };
+      field.addEventListener("input", () => {
+        field.value = field.value.replace(/[^0-9., ]/g, "");
+        typed();
+      });
+      add.addEventListener("click", () => {
+        const lengths = parseRhythm(field.value || field.placeholder);
+        if (lengths) page.library.saveRhythm(rhythmText(lengths)).then(refreshAdd);
+      });
+      const finish = (kept) => {
+        document.removeEventListener("pointerdown", away, true);
+        panel.remove();
+        open = null;
+        page.hovered = "";
+        if (kept && pending && pending.text !== before.text) {
+          page.setPattern(pending.text);
+          page.lastRhythm = pending.rhythm;
+          if (sel.start >= 0) page.setSelection(sel.start, sel.end, sel.lanes);
+        } else if (!kept) {
+          page.tool.rhythm = before.rhythm;
+        } else if (pending) page.lastRhythm = pending.rhythm;
+        page.render();
+      };
+      const away = (e) => {
+        if (!panel.contains(e.target) && e.target !== anchor) finish(true);
+      };
+      field.addEventListener("keydown", (e) => {
+        e.stopPropagation();
+        if (e.key === "Enter") {
+          e.preventDefault();
+          finish(true);
+        }
+        if (e.key === "Escape") {
+          e.preventDefault();
+          finish(false);
+        }
+      });
+      document.addEventListener("pointerdown", away, true);
+      open = { keep: () => finish(true) };
+      drawStrip(parseRhythm(field.value || field.placeholder));
+      refreshAdd();
+      field.focus();
+    };
+    page.refreshButton = () => {
+      const label = (REFRESHES.find(([v]) => v === page.refreshShown()) || [0, ""])[1];
+      return {
+        key: "refresh",
+        label: page.refreshShown() ? `Refresh ${label}` : "Refresh",
+        stay: true,
+        tip: REFRESH_TIP,
+        action: (anchor) => page.showPicker({ anchor, search: false, width: 236, noun: "refreshes", groups: [{
+          name: "Refresh",
+          colour: COLOUR.repeat,
+          tiles: REFRESHES.map(([v, l]) => ({
+            label: v ? `Every ${l === "1 bar" ? "bar" : l}` : "Off",
+            words: REFRESH_TIPS[v],
+            tick: page.refreshShown() === v,
+            action: () => page.applyRefresh(v)
+          }))
+        }] })
+      };
+    };
+    page.refreshShown = () => {
+      const blocks = page.parse(page.currentText()).blocks;
+      const first = page.selectedBlocks().map((i) => blocks[i]).find((b) => info().kind(b) === "repeat");
+      return first ? first.refresh : page.tool.refresh;
+    };
+  }
+
+  // web/src/variantMenu.js
+  function installVariantMenu(page) {
+    const { catalogue: catalogue2 } = page;
+    const modes = Object.fromEntries(catalogue2.modes.map((m) => [m.id, m]));
+    const selected = () => {
+      const blocks = page.parse(page.currentText()).blocks;
+      return page.selectedBlocks().map((i) => blocks[i]);
+    };
+    page.showVariantMenu = (mode, anchor) => {
+      const { tool } = page;
+      const time = modes[mode].lane === 0;
+      const groups = () => {
+        const sel = selected();
+        const out = [];
+        if (mode === "custom") {
+          const current2 = sel[0] && sel[0].mode === "custom" ? sel[0].curve : tool.curve ? tool.curve.text : "";
+          const tiles = (list, mine) => list.map((c) => ({
+            label: c.name,
+            tick: c.text === current2,
+            icon: () => toolIconFor(c.text),
+            action: () => page.pickCurve(c.name, c.text),
+            remove: mine ? () => page.library.removeCurve(c.name) : void 0
+          }));
+          if (page.library.curves().length) out.push({ name: "My curves", colour: COLOUR.custom, tiles: tiles(page.library.curves(), true) });
+          out.push({ name: "Starter curves", colour: COLOUR.custom, tiles: tiles(catalogue2.curves, false) });
+          return out;
+        }
+        const rhythm = sel.length ? blockRhythm(sel[0], page.parse(page.currentText()).beats) : tool.rhythm;
+        if (mode === "repeat" && page.library.rhythms().length) {
+          out.push({ name: "My rhythms", colour: COLOUR.repeat, tiles: page.library.rhythms().map((r) => ({
+            label: r.text,
+            tick: rhythm === r.text,
+            action: () => page.applyRhythm(r.text),
+            remove: () => page.library.removeRhythm(r.text)
+          })) });
+        }
+        const current = sel[0] ? sel[0].mode === mode && !sel[0].typed ? sel[0].variant : -1 : rhythm || mode === "half" && (tool.speed || tool.glide) ? -1 : tool.variants[mode];
+        const byGroup = /* @__PURE__ */ new Map();
+        modes[mode].variants.forEach((v, i) => {
+          if (mode === "half" && v.id === "keep") return;
+          const name = v.group || (mode === "repeat" ? "Note lengths" : modes[mode].label);
+          if (!byGroup.has(name)) byGroup.set(name, { name, colour: (GROUP_COLOUR[mode] || {})[v.group] || COLOUR[mode], tiles: [] });
+          byGroup.get(name).tiles.push({
+            label: v.label,
+            tick: i === current && !tool.stamping,
+            icon: () => toolIcon(mode, i, page),
+            action: () => page.pickVariant(i)
+          });
+        });
+        out.push(...byGroup.values());
+        if (mode === "repeat") {
+          out.push({ name: "Rhythms", colour: COLOUR.repeat, tiles: catalogue2.rhythms.map((r) => ({
+            label: r.name,
+            words: r.text,
+            tick: rhythm === r.text,
+            action: () => page.applyRhythm(r.text)
+          })) });
+        }
+        if (mode === "half") {
+          out.push({ name: "Glides", colour: COLOUR.half, tiles: catalogue2.glides.map((g) => ({
+            label: g.name,
+            words: g.speeds,
+            tick: !!tool.glide && tool.glide.text === g.text,
+            action: () => page.applyGlide(g)
+          })) });
+        }
+        return out;
+      };
+      const close = page.showPicker({
+        anchor,
+        noun: time ? "kinds" : "shapes",
+        groups,
+        className: "variant-picker",
+        onClose: () => page.render()
+      });
+      return close;
+    };
+    function toolIconFor(curve) {
+      const saved = page.tool.curve;
+      page.tool.curve = { name: "", text: curve };
+      const icon = toolIcon("custom", 0, page);
+      page.tool.curve = saved;
+      return icon;
+    }
+  }
+
   // web/src/optionRow.js
   var MORE_GAP = 12;
   var MOST_OTHERS = 3;
@@ -3301,6 +3609,8 @@ ${box.clientWidth}`;
       page.refreshTools();
       page.draw();
     };
+    installRhythms(page);
+    installVariantMenu(page);
     page.renderers.push(refreshVariants);
     return { glyph };
   }

@@ -10,6 +10,8 @@ import { categoriesOf, toolIcon } from './tools.js';
 import { parseSpeed, repaint, SPEED_VALUES, speedVariant } from './toolPaint.js';
 import { blockRhythm } from './blockInfo.js';
 import { createHints } from './hints.js';
+import { installRhythms } from './rhythmPopup.js';
+import { installVariantMenu } from './variantMenu.js';
 
 const MORE_GAP = 12;
 const MOST_OTHERS = 3;
@@ -474,6 +476,8 @@ export function buildOptionRow(page) {
     page.draw();
   };
 
+  installRhythms(page);
+  installVariantMenu(page);
   page.renderers.push(refreshVariants);
   return { glyph };
 }

@@ -1,0 +1,163 @@
+// The tool row and the option row in Chromium with real input: each case
+// picks a tool and its options, draws a block, and checks what was drawn.
+const { describe, it, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const { launchChromium, servePage } = require('./browser');
+
+let server;
+let chrome;
+
+before(async () => {
+  server = await servePage();
+  chrome = await launchChromium('kavel-tools-');
+});
+
+after(async () => {
+  await chrome.close();
+  server.close();
+});
+
+async function open() {
+  const tab = await chrome.browser.newPage();
+  const problems = [];
+  tab.on('pageerror', (error) => problems.push(String(error)));
+  await tab.setViewportSize({ width: 1040, height: 660 });
+  await tab.goto(`${server.base}/`);
+  await tab.waitForSelector('body[data-started]');
+  return { tab, problems };
+}
+
+const text = (tab) => tab.evaluate(() => window.kavelPage.currentText());
+const undoDepth = (tab) => tab.evaluate(() => window.kavelPage.S.undo.length);
+
+async function begin(tab, pattern, select) {
+  await tab.evaluate(([t, s]) => {
+    const page = window.kavelPage;
+    page.setPattern(t);
+    page.setFocusLane(0);
+    page.clearSelection();
+    if (s) page.setSelection(s[0], s[1], s[2]);
+    page.render();
+  }, [pattern, select]);
+}
+
+// A point in a lane (0 time, 1 volume, 2 filter) at a tick, as the grid
+// lays its lanes out with the focused one open.
+async function at(tab, tick, lane) {
+  const { x, y, width, heights } = await tab.evaluate(() => {
+    const grid = document.getElementById('grid');
+    const r = grid.getBoundingClientRect();
+    const open = Math.max(34, grid.clientHeight - 30 - 8 - 20 - 68);
+    const focus = window.kavelPage.focusLane;
+    return { x: r.left, y: r.top, width: r.width, heights: [0, 1, 2].map((l) => (l === focus ? open : 34)) };
+  });
+  let top = 30;
+  for (let l = 0; l < lane; l++) top += heights[l] + 10;
+  return { x: x + (tick / 192) * width, y: y + top + heights[lane] / 2 };
+}
+
+// Drags across a lane from one tick to another.
+async function draw(tab, from, to, lane = 0) {
+  const a = await at(tab, from, lane);
+  const b = await at(tab, to, lane);
+  await tab.mouse.move(a.x, a.y);
+  await tab.mouse.down();
+  await tab.mouse.move(b.x, b.y, { steps: 6 });
+  await tab.mouse.up();
+}
+
+// A double press on a closed lane opens it and shows its tools.
+async function openLane(tab, lane) {
+  const p = await at(tab, 100, lane);
+  await tab.mouse.click(p.x, p.y, { clickCount: 2 });
+  await tab.waitForTimeout(300);
+}
+
+const tile = (tab, mode) => tab.locator(`#tools .tile[data-mode="${mode}"]`).click();
+const option = (tab, label) => tab.locator('#options .option', { hasText: new RegExp(`^${label}$`) }).click();
+async function typeSpeed(tab, typed) {
+  await tab.locator('#options .speed-field').click({ clickCount: 3 });
+  await tab.keyboard.type(typed);
+  await tab.keyboard.press('Enter');
+}
+
+// [name, steps before drawing, expected pattern]
+const drawing = [
+  ['Speed 1/4', async (t) => { await tile(t, 'half'); await option(t, '1/4'); }, '1bar|2+4:half:quarter'],
+  ['Speed typed 0.37x', async (t) => { await tile(t, 'half'); await typeSpeed(t, '0.37x'); }, '1bar|2+4:half:0.37'],
+  ['Speed typed 75% picks the 3/4 variant', async (t) => { await tile(t, 'half'); await typeSpeed(t, '75%'); },
+    '1bar|2+4:half:3/4'],
+  ['Speed typed 4 is refused', async (t) => { await tile(t, 'half'); await typeSpeed(t, '4'); }, '1bar|2+4:half:tape'],
+  ['Speed typed junk is refused', async (t) => { await tile(t, 'half'); await typeSpeed(t, 'fast'); },
+    '1bar|2+4:half:tape'],
+  ['Speed typed 2/3 with Keep pitch', async (t) => {
+    await tile(t, 'half'); await option(t, 'Keep pitch'); await typeSpeed(t, '2/3');
+  }, '1bar|2+4:half:2/3-k'],
+  ['Reverse at half speed', async (t) => { await tile(t, 'reverse'); await option(t, 'Half speed'); },
+    '1bar|2+4:reverse:half'],
+  ['Tape stop turned to Spin up, Brake', async (t) => {
+    await tile(t, 'stop'); await option(t, 'Spin up'); await option(t, 'Brake');
+  }, '1bar|2+4:start:brake'],
+  ['Scratch 1/4', async (t) => { await tile(t, 'scratch'); await option(t, '1/4'); }, '1bar|2+4:scratch:1/4'],
+  ['Repeat 1/8 (the tool at start)', (t) => option(t, '1/8'), '1bar|2+4:repeat:1/8'],
+  ['Custom Drift behind from the full picker', async (t) => {
+    await tile(t, 'custom');
+    await t.locator('#options .more').click();
+    await t.locator('.tile-picker .picker-tile', { hasText: 'Drift behind' }).click();
+  }, '1bar|2+4:custom:0~0/96~48/192~48'],
+  ['Speed glide from the arrow', async (t) => {
+    await tile(t, 'half');
+    await t.locator('#options .option', { hasText: '▾' }).click();
+    await t.locator('.tile-picker .picker-tile', { hasText: 'Ease into 1/2' }).click();
+  }, '1bar|2+4:custom:0~0/64~0/192~64#half-g16'],
+  ['Custom Wobble keeping the pitch', async (t) => {
+    await tile(t, 'custom'); await option(t, 'Keep pitch'); await option(t, 'Wobble');
+  }, '1bar|2+4:custom:0~0/48~24/96~0/144~24/192~0#custom-k'],
+];
+
+describe('tools and options decide what a drag draws', () => {
+  for (const [name, pick, expected] of drawing) {
+    it(name, async () => {
+      const { tab, problems } = await open();
+      await begin(tab, '1bar|');
+      await pick(tab);
+      await draw(tab, 30, 66);
+      assert.equal(await text(tab), expected);
+      assert.deepEqual(problems, []);
+      await tab.close();
+    });
+  }
+
+  // [name, lane, category tile, shape option, expected pattern]
+  const shapes = [
+    ['Volume gates: 16ths', 1, 'Gates', '16ths', '1bar|2+4:mute:gate16'],
+    ['Volume trance: Trance 2', 1, 'Trance', 'Trance 2', '1bar|2+4:mute:trance2'],
+    ['Filter crush: Lo-fi', 2, 'Crush', 'Lo-fi', '1bar|2+4:filter:lofi'],
+    ['Filter sweeps: LP up', 2, 'Sweeps', 'LP up', '1bar|2+4:filter:lpup'],
+  ];
+  for (const [name, lane, category, shape, expected] of shapes) {
+    it(`${name} from the lane's own tool row`, async () => {
+      const { tab, problems } = await open();
+      await begin(tab, '1bar|');
+      await openLane(tab, lane);
+      await tab.locator('#tools .tile', { hasText: category }).click();
+      await option(tab, shape);
+      await draw(tab, 30, 66, lane);
+      assert.equal(await text(tab), expected);
+      assert.deepEqual(problems, []);
+      await tab.close();
+    });
+  }
+
+  it('marks a refused speed and keeps the field open until Escape', async () => {
+    const { tab } = await open();
+    await tile(tab, 'half');
+    await typeSpeed(tab, '4');
+    const field = tab.locator('#options .speed-field');
+    assert.match(await field.getAttribute('class'), /bad/);
+    assert.match(await field.getAttribute('title'), /^Not a speed/);
+    await tab.keyboard.press('Escape');
+    assert.equal(await field.inputValue(), '0.5');
+    await tab.close();
+  });
+});
