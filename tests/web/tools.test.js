@@ -133,7 +133,7 @@ describe('tools and options decide what a drag draws', () => {
     ['Volume gates: 16ths', 1, 'Gates', '16ths', '1bar|2+4:mute:gate16'],
     ['Volume trance: Trance 2', 1, 'Trance', 'Trance 2', '1bar|2+4:mute:trance2'],
     ['Filter crush: Lo-fi', 2, 'Crush', 'Lo-fi', '1bar|2+4:filter:lofi'],
-    ['Filter sweeps: LP up', 2, 'Sweeps', 'LP up', '1bar|2+4:filter:lpup'],
+    ['Filter tones: Thin', 2, 'Tones', 'Thin', '1bar|2+4:filter:hp'],
   ];
   for (const [name, lane, category, shape, expected] of shapes) {
     it(`${name} from the lane's own tool row`, async () => {
