@@ -78,6 +78,26 @@ void BM_PlayheadTickRepaint(benchmark::State& state)
 }
 BENCHMARK(BM_PlayheadTickRepaint)->Unit(benchmark::kMicrosecond);
 
+// The two parts of one tick's repaint, apart.
+void BM_PlayheadStripGrid(benchmark::State& state)
+{
+    Rig rig;
+    juce::Image image(juce::Image::ARGB, 1000, 300, true);
+    for (auto _ : state)
+        paintInto(rig.grid, image, {498, 0, 4, 300});
+}
+BENCHMARK(BM_PlayheadStripGrid)->Unit(benchmark::kMicrosecond);
+
+void BM_PlayheadStripTimeLine(benchmark::State& state)
+{
+    Rig rig;
+    juce::Image image(juce::Image::ARGB, 1000, 74, true);
+    paintInto(rig.line, image, rig.line.getLocalBounds());
+    for (auto _ : state)
+        paintInto(rig.line, image, {498, 0, 4, 74});
+}
+BENCHMARK(BM_PlayheadStripTimeLine)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 int main(int argc, char** argv)

@@ -127,8 +127,9 @@ TEST(TimeLineLag, ScaleShadingAndCache)
     const auto image = line.createComponentSnapshot(line.getLocalBounds());
     EXPECT_EQ(line.lagComputations(), 2);
     const auto& pal = KavelTheme::palette();
-    // The silent second half is shaded with `muted` at 0.12 over the panel.
-    EXPECT_PIXEL(image, 300, 40, pal.panel.interpolatedWith(pal.muted, 0.12f));
+    // The silent second half is shaded with `muted` at 0.12 over the panel
+    // (row 30: clear of the labels and of the scale's grid lines).
+    EXPECT_PIXEL(image, 300, 30, pal.panel.interpolatedWith(pal.muted, 0.12f));
     // The repeating first half draws its curve in the accent colour somewhere in its column.
     bool accent = false;
     for (int y = 10; y < 70; ++y)
