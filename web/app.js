@@ -2458,6 +2458,7 @@ ${box.clientWidth}`;
     page.tapeDir = "stop";
     page.strip = null;
     page.groups = { mute: "Fades", filter: "Sweeps" };
+    page.audition = (text) => page.backend.audition(page.S.slot, text ? withLayer(page.slotText(), page.shownLayer(), text) : "");
     page.paintBlock = (text, start3, end, mode, curve) => paintBlock(text, start3, end, mode, page.tool, catalogue2, curve);
     const groupOf = (mode, variant) => (modes[mode].variants[variant] || {}).group || "";
     page.savedIn = (home) => page.library.blocks().filter((e) => page.homeOf && page.homeOf(e) === home);
@@ -2952,7 +2953,7 @@ ${box.clientWidth}`;
         page.tool.rhythm = pending.rhythm;
         page.hovered = text === before.text ? "" : text;
         page.render();
-        if (page.audition) page.audition(text);
+        page.audition(text);
       };
       field.addEventListener("input", () => {
         field.value = field.value.replace(/[^0-9., ]/g, "");
@@ -2967,6 +2968,7 @@ ${box.clientWidth}`;
         panel.remove();
         open = null;
         page.hovered = "";
+        page.audition("");
         if (kept && pending && pending.text !== before.text) {
           page.setPattern(pending.text);
           page.lastRhythm = pending.rhythm;
@@ -3642,6 +3644,157 @@ ${box.clientWidth}`;
     };
   }
 
+  // web/src/playsPopup.js
+  var RAND_TIP = "Random: a share of the times round, at random";
+  var INC_TIP = "Incremental: which times of every so many times round. 1/4 plays the first of every four, 2/2 the second of every two, 1,2,3/4 the first three of every four";
+  var PLAYS_INCS = ["1/2", "2/2", "1/4", "4/4"];
+  var MAX_EVERY = 16;
+  function parseShare(text) {
+    const s = String(text).trim().toLowerCase();
+    if (s === "always") return 100;
+    const m = /^(\d+(?:\.\d+)?)\s*%?$/.exec(s);
+    if (!m) return null;
+    const n = Math.round(Number(m[1]));
+    return n >= 1 && n <= 100 ? n : null;
+  }
+  function parsePasses(text, count) {
+    const s = String(text).replace(/\s+/g, "");
+    const m = /^(\d+(?:,\d+)*),?(?:\/(\d+))?$/.exec(s);
+    if (!m) return null;
+    const n = m[2] ? Number(m[2]) : count;
+    if (!(n >= 2 && n <= MAX_EVERY)) return null;
+    const passes = [...new Set(m[1].split(",").map(Number))];
+    if (passes.some((p) => p < 1 || p > n)) return null;
+    if (passes.length === n) return 100;
+    return n * 65536 + passes.reduce((mask, p) => mask | 1 << p - 1, 0);
+  }
+  function installPlaysPopup(page) {
+    const kept = { rand: "100%", inc: "1/4" };
+    let open = null;
+    page.closePlays = () => {
+      if (open) open.finish(true);
+    };
+    page.openPlays = (anchor) => {
+      if (open) {
+        open.finish(true);
+        return;
+      }
+      const stage = document.getElementById("stage");
+      const blocks = page.parse(page.currentText()).blocks;
+      const first = blocks[page.selectedBlocks()[0]];
+      if (!first) return;
+      const before = page.currentText();
+      const sel = page.selection;
+      let tab = first.chance > 100 ? "inc" : "rand";
+      let pending = null;
+      const panel = document.createElement("div");
+      panel.className = "popup plays-popup";
+      panel.style.setProperty("--popup", page.blockInfo.colour(first));
+      const tabs = document.createElement("div");
+      tabs.className = "popup-head";
+      const field = document.createElement("input");
+      field.className = "plays-field";
+      field.spellcheck = false;
+      const rest = document.createElement("span");
+      rest.className = "plays-rest";
+      const fieldRow = document.createElement("div");
+      fieldRow.className = "plays-field-row";
+      fieldRow.append(field, rest);
+      const picks = document.createElement("div");
+      picks.className = "rhythm-chips";
+      panel.append(tabs, fieldRow, picks);
+      stage.append(panel);
+      const r = anchor.getBoundingClientRect();
+      const s = stage.getBoundingClientRect();
+      panel.style.left = `${Math.min(s.width - 304, Math.max(4, r.left - s.left))}px`;
+      panel.style.bottom = `${s.bottom - r.top + 6}px`;
+      const chanceOf = (typed2) => tab === "rand" ? parseShare(typed2) : parsePasses(typed2, 4);
+      const preview = (chance) => {
+        let text = before;
+        for (const index of page.selectedBlocks()) {
+          const b = page.parse(text).blocks[index];
+          if (b) text = raw().setChance(text, index, chance);
+        }
+        pending = text;
+        page.hovered = text === before ? "" : text;
+        page.render();
+        page.audition(text);
+      };
+      const typed = () => {
+        const chance = chanceOf(field.value);
+        field.classList.toggle("bad", !!field.value && chance === null);
+        const v = field.value.trim();
+        rest.textContent = tab === "rand" ? v && !v.endsWith("%") && v !== "always" ? "%" : "" : /^\d+(,\d+)*,?$/.test(v) ? "/4" : /\/$/.test(v) ? "4" : "";
+        if (chance === null) return;
+        kept[tab] = field.value;
+        preview(chance);
+      };
+      const show = () => {
+        tabs.replaceChildren(...[["rand", "Rand", RAND_TIP], ["inc", "Inc", INC_TIP]].map(([id, label, tip]) => {
+          const b = document.createElement("button");
+          b.className = "option plays-tab";
+          b.classList.toggle("lit", id === tab);
+          b.textContent = label;
+          b.title = tip;
+          b.addEventListener("click", () => {
+            if (id === tab) return;
+            tab = id;
+            show();
+            field.value = kept[tab];
+            typed();
+          });
+          return b;
+        }));
+        const current = page.parse(pending || before).blocks[page.selectedBlocks()[0]];
+        field.placeholder = current ? playsLabel(current.chance) || "100%" : "";
+        field.value = tab === "rand" ? first.chance <= 100 ? `${first.chance}%` : kept.rand : kept.inc;
+        picks.replaceChildren(...(tab === "rand" ? ["100%", "75%", "50%", "25%"] : PLAYS_INCS).map((label) => {
+          const b = document.createElement("button");
+          b.className = "option";
+          b.textContent = label;
+          b.addEventListener("click", () => {
+            field.value = label;
+            typed();
+            field.focus();
+          });
+          return b;
+        }));
+      };
+      field.addEventListener("input", typed);
+      const finish = (keep) => {
+        document.removeEventListener("pointerdown", away, true);
+        panel.remove();
+        open = null;
+        page.hovered = "";
+        page.audition("");
+        if (keep && pending && pending !== before) {
+          page.setPattern(pending);
+          if (sel.start >= 0) page.setSelection(sel.start, sel.end, sel.lanes);
+        }
+        page.render();
+      };
+      const away = (e) => {
+        if (!panel.contains(e.target) && e.target !== anchor && !anchor.contains(e.target)) finish(true);
+      };
+      field.addEventListener("keydown", (e) => {
+        e.stopPropagation();
+        if (e.key === "Enter") {
+          e.preventDefault();
+          finish(true);
+        }
+        if (e.key === "Escape") {
+          e.preventDefault();
+          finish(false);
+        }
+      });
+      document.addEventListener("pointerdown", away, true);
+      open = { finish };
+      show();
+      field.focus();
+      field.select();
+    };
+  }
+
   // web/src/playsWet.js
   var PLAYS_SHARES = [100, 75, 50, 25];
   var EVERIES = [2, 3, 4, 8];
@@ -3682,6 +3835,7 @@ ${box.clientWidth}`;
     }, { passive: false });
   }
   function buildPlaysWet(page) {
+    installPlaysPopup(page);
     const plays = document.getElementById("plays");
     const wet = document.getElementById("wet");
     const selected = () => {

@@ -161,3 +161,67 @@ describe('tools and options decide what a drag draws', () => {
     await tab.close();
   });
 });
+
+const scrollOn = async (tab, selector, up) => {
+  const box = await tab.locator(selector).boundingBox();
+  await tab.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+  await tab.mouse.wheel(0, up ? -100 : 100);
+};
+const chanceOf = (tab) => tab.evaluate(() => window.kavelPage.parse(window.kavelPage.currentText()).blocks[0].chance);
+
+describe('Plays and Wet', () => {
+  // [name, start pattern, control, scroll up, expected chance or wet, expected label]
+  const steps = [
+    ['Plays up from 100% stays', '1bar|0+4:repeat:1/8', '#plays', true, 100, '100%'],
+    ['Plays down from 100% to 75%', '1bar|0+4:repeat:1/8', '#plays', false, 75, '75%'],
+    ['Plays down from 25% stays', '1bar|0+4:repeat:1/8?25', '#plays', false, 25, '25%'],
+    ['Plays up from 60% goes to its neighbour 75%', '1bar|0+4:repeat:1/8?60', '#plays', true, 75, '75%'],
+    ['Plays down from 60% goes to its neighbour 50%', '1bar|0+4:repeat:1/8?60', '#plays', false, 50, '50%'],
+    ['Plays up from 1 in 4 gives 1 in 3', '1bar|0+4:repeat:1/8?1/4', '#plays', true, 3 * 65536 + 1, '1 in 3'],
+    ['Plays up from 1 in 2 stays', '1bar|0+4:repeat:1/8?1/2', '#plays', true, 2 * 65536 + 1, '1 in 2'],
+    ['Plays down from 1 in 8 stays', '1bar|0+4:repeat:1/8?1/8', '#plays', false, 8 * 65536 + 1, '1 in 8'],
+    ['Wet down from 55 to 50', '1bar|0+4:filter:lp%55', '#wet', false, 50, 'Wet 50%'],
+    ['Wet up from 100 stays', '1bar|0+4:filter:lp', '#wet', true, 100, 'Wet 100%'],
+    ['Wet down from 10 stays', '1bar|0+4:filter:lp%10', '#wet', false, 10, 'Wet 10%'],
+  ];
+  for (const [name, pattern, control, up, expected, label] of steps) {
+    it(name, async () => {
+      const { tab, problems } = await open();
+      await begin(tab, pattern, [0, 192, 7]);
+      await scrollOn(tab, control, up);
+      const got = await tab.evaluate((c) => {
+        const b = window.kavelPage.parse(window.kavelPage.currentText()).blocks[0];
+        return c === '#wet' ? b.wet : b.chance;
+      }, control);
+      assert.equal(got, expected);
+      assert.equal((await tab.locator(control).textContent()).replace(/^[^\w\d]+/, ''), label);
+      assert.deepEqual(problems, []);
+      await tab.close();
+    });
+  }
+
+  it('a Plays edit kept is one undo step; one escaped changes nothing', async () => {
+    const { tab } = await open();
+    await begin(tab, '1bar|0+4:repeat:1/8', [0, 192, 1]);
+    await tab.locator('#plays').click();
+    await tab.locator('.plays-popup .plays-tab', { hasText: 'Inc' }).click();
+    await tab.locator('.plays-field').fill('');
+    await tab.keyboard.type('1,2,3/4');
+    await tab.keyboard.press('Enter');
+    assert.equal(await chanceOf(tab), 4 * 65536 + 7);
+    assert.equal(await tab.locator('#plays').textContent(), '⟳3 in 4');
+    await tab.keyboard.press('Control+z');
+    assert.equal(await chanceOf(tab), 100);
+
+    await tab.locator('#grid').click({ position: { x: 20, y: 70 } });
+    await tab.locator('#plays').click();
+    await tab.keyboard.type('50');
+    assert.equal(await tab.evaluate(() => window.kavelPage.shownText()), '1bar|0+4:repeat:1/8?50', 'previewed');
+    await tab.keyboard.press('Escape');
+    assert.equal(await chanceOf(tab), 100);
+    await tab.keyboard.press('Control+z');
+    assert.notEqual(await tab.evaluate(() => window.kavelPage.currentText()), '1bar|0+4:repeat:1/8',
+      'the escaped edit left no undo step');
+    await tab.close();
+  });
+});

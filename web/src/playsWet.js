@@ -6,6 +6,7 @@
 import { raw } from './model.js';
 import { chancePasses, playsLabel } from './blockInfo.js';
 import { wheelStepper } from './wheel.js';
+import { installPlaysPopup } from './playsPopup.js';
 
 export const PLAYS_SHARES = [100, 75, 50, 25];
 export const EVERIES = [2, 3, 4, 8];
@@ -57,6 +58,7 @@ function onWheel(element, step) {
 }
 
 export function buildPlaysWet(page) {
+  installPlaysPopup(page);
   const plays = document.getElementById('plays');
   const wet = document.getElementById('wet');
   const selected = () => {

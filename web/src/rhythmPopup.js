@@ -153,7 +153,7 @@ export function installRhythms(page) {
       page.tool.rhythm = pending.rhythm;
       page.hovered = text === before.text ? '' : text;
       page.render();
-      if (page.audition) page.audition(text);
+      page.audition(text);
     };
     field.addEventListener('input', () => {
       field.value = field.value.replace(/[^0-9., ]/g, '');
@@ -169,6 +169,7 @@ export function installRhythms(page) {
       panel.remove();
       open = null;
       page.hovered = '';
+      page.audition('');
       if (kept && pending && pending.text !== before.text) {
         page.setPattern(pending.text);
         page.lastRhythm = pending.rhythm;

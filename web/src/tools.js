@@ -5,6 +5,7 @@
 import { COLOUR, DRAW_COLOUR, GROUP_COLOUR } from './constants.js';
 import { glyph } from './modelCache.js';
 import { paintBlock } from './toolPaint.js';
+import { withLayer } from './layers.js';
 
 export const TIME_TOOLS = ['repeat', 'half', 'reverse', 'scratch', 'stop', 'custom'];
 const SHORT_GROUP = { 'Trance & house': 'Trance', 'Saws & tremolos': 'Saws' };
@@ -106,6 +107,8 @@ export function buildTools(page) {
   page.tapeDir = 'stop';
   page.strip = null;
   page.groups = { mute: 'Fades', filter: 'Sweeps' };
+  // A pop-up's change heard before it is kept; '' stops it.
+  page.audition = (text) => page.backend.audition(page.S.slot, text ? withLayer(page.slotText(), page.shownLayer(), text) : '');
   page.paintBlock = (text, start, end, mode, curve) => paintBlock(text, start, end, mode, page.tool, catalogue, curve);
 
   const groupOf = (mode, variant) => ((modes[mode].variants[variant] || {}).group || '');
