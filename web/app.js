@@ -2944,6 +2944,10 @@ ${box.clientWidth}`;
         if (!lengths) {
           note.hidden = !field.value;
           note.textContent = BAD_TYPING;
+          pending = null;
+          page.tool.rhythm = before.rhythm;
+          page.hovered = "";
+          page.render();
           return;
         }
         const { text, refused } = withRhythm(before.text, lengths);
@@ -3725,7 +3729,12 @@ ${box.clientWidth}`;
         field.classList.toggle("bad", !!field.value && chance === null);
         const v = field.value.trim();
         rest.textContent = tab === "rand" ? v && !v.endsWith("%") && v !== "always" ? "%" : "" : /^\d+(,\d+)*,?$/.test(v) ? "/4" : /\/$/.test(v) ? "4" : "";
-        if (chance === null) return;
+        if (chance === null) {
+          pending = null;
+          page.hovered = "";
+          page.render();
+          return;
+        }
         kept[tab] = field.value;
         preview(chance);
       };

@@ -225,3 +225,68 @@ describe('Plays and Wet', () => {
     await tab.close();
   });
 });
+
+describe('Repeat rhythms', () => {
+  const firstBlock = (tab) => tab.evaluate(() => window.kavelPage.parse(window.kavelPage.currentText()).blocks[0]);
+
+  it('a rhythm typed on a one-bar block cycles every 8 sixteenths, is one undo step, and 1/16 turns it back', async () => {
+    const { tab, problems } = await open();
+    await begin(tab, '1bar|0+16:repeat:1/8', [0, 192, 1]);
+    await tab.locator('#options .option', { hasText: /^Rhythm/ }).click();
+    await tab.keyboard.type('3 3 2');
+    await tab.keyboard.press('Enter');
+    const block = await firstBlock(tab);
+    assert.equal(block.curve, '0~0/72~0/72~72/144~72/144~144/192~144@96#repeat');
+    assert.equal(await tab.locator('#what .what-line').textContent(), 'Repeat block');
+    assert.equal(await tab.locator('#options .option', { hasText: /^Rhythm/ }).textContent(), 'Rhythm 3 3 2');
+    // The longer Rhythm button leaves the note lengths to the full picker.
+    await tab.locator('#options .more').click();
+    await tab.locator('.tile-picker .picker-tile', { hasText: /^1\/16$/ }).click();
+    assert.equal(await tab.evaluate(() => window.kavelPage.currentText()), '1bar|0+16:repeat:1/16');
+    await tab.keyboard.press('Control+z');
+    await tab.keyboard.press('Control+z');
+    assert.equal(await tab.evaluate(() => window.kavelPage.currentText()), '1bar|0+16:repeat:1/8');
+    assert.deepEqual(problems, []);
+    await tab.close();
+  });
+
+  it('thirds survive saving and reading back; Escape puts the block back', async () => {
+    const { tab } = await open();
+    await begin(tab, '1bar|0+16:repeat:1/8', [0, 192, 1]);
+    await tab.locator('#options .option', { hasText: /^Rhythm/ }).click();
+    await tab.keyboard.type('1.33 1.33 1.34 4');
+    await tab.locator('.add-rhythm').click();
+    await tab.locator('.rhythm-field').press('Enter');
+    const saved = await tab.evaluate(() => window.kavelPage.library.rhythms().map((r) => r.text));
+    assert.deepEqual(saved, ['1.3333 1.3333 1.3333 4']);
+    const typed = (await firstBlock(tab)).curve;
+    // The saved rhythm, picked from the row, draws exactly the typed one.
+    await begin(tab, '1bar|0+16:repeat:1/8', [0, 192, 1]);
+    await tab.locator('#options .option', { hasText: '1.3333 1.3333 1.3333 4' }).click();
+    assert.equal((await firstBlock(tab)).curve, typed);
+    assert.match(typed, /@96#repeat$/);
+
+    await begin(tab, '1bar|0+16:repeat:1/8', [0, 192, 1]);
+    await tab.locator('#options .option', { hasText: /^Rhythm/ }).click();
+    await tab.keyboard.type('2 2 1');
+    assert.notEqual(await tab.evaluate(() => window.kavelPage.shownText()), '1bar|0+16:repeat:1/8', 'previewed');
+    await tab.keyboard.press('Escape');
+    assert.equal(await tab.evaluate(() => window.kavelPage.shownText()), '1bar|0+16:repeat:1/8');
+    await tab.keyboard.press('Control+z');
+    assert.notEqual(await tab.evaluate(() => window.kavelPage.currentText()), '1bar|0+16:repeat:1/8',
+      'the escaped edit left no undo step');
+    await tab.close();
+  });
+
+  it('refuses what is not a rhythm with its note', async () => {
+    const { tab } = await open();
+    await begin(tab, '1bar|0+16:repeat:1/8', [0, 192, 1]);
+    await tab.locator('#options .option', { hasText: /^Rhythm/ }).click();
+    await tab.keyboard.type('3 0.1');
+    assert.equal(await tab.locator('.rhythm-popup .popup-note').textContent(),
+      'Type lengths in 16ths, such as 3 3 2 (halves and thirds work too).');
+    await tab.keyboard.press('Enter');
+    assert.equal(await tab.evaluate(() => window.kavelPage.currentText()), '1bar|0+16:repeat:1/8');
+    await tab.close();
+  });
+});

@@ -92,7 +92,12 @@ export function installPlaysPopup(page) {
       const v = field.value.trim();
       rest.textContent = tab === 'rand' ? (v && !v.endsWith('%') && v !== 'always' ? '%' : '')
         : (/^\d+(,\d+)*,?$/.test(v) ? '/4' : /\/$/.test(v) ? '4' : '');
-      if (chance === null) return;
+      if (chance === null) {
+        pending = null;
+        page.hovered = '';
+        page.render();
+        return;
+      }
       kept[tab] = field.value;
       preview(chance);
     };

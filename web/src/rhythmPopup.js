@@ -142,8 +142,13 @@ export function installRhythms(page) {
       refreshAdd();
       field.classList.toggle('bad', !!field.value && !lengths);
       if (!lengths) {
+        // Nothing applies while the field holds no rhythm.
         note.hidden = !field.value;
         note.textContent = BAD_TYPING;
+        pending = null;
+        page.tool.rhythm = before.rhythm;
+        page.hovered = '';
+        page.render();
         return;
       }
       const { text, refused } = withRhythm(before.text, lengths);
