@@ -3114,6 +3114,211 @@ ${box.clientWidth}`;
     }
   }
 
+  // web/src/blockEdits.js
+  var laneBit = (lane) => 1 << lane;
+  var blockEnd = (block) => block.start + block.length;
+  function liftBlock(text, block, copy) {
+    const model2 = raw();
+    const bit = laneBit(block.lane);
+    const snippet = model2.lift(text, block.start, blockEnd(block), bit);
+    const base = copy ? text : model2.erase(text, block.start, blockEnd(block), bit);
+    return { snippet, base };
+  }
+  function eraseBlocks(text, blocks) {
+    const model2 = raw();
+    return blocks.reduce((t, b) => model2.erase(t, b.start, blockEnd(b), laneBit(b.lane)), text);
+  }
+  function liftRun(text, run, blocks, copy) {
+    const snippet = raw().lift(text, run.start, run.end, run.lanes);
+    return { snippet, base: copy ? text : eraseBlocks(text, blocks) };
+  }
+  function paintBlock2(text, start3, end, mode, tool) {
+    const model2 = raw();
+    const variant = tool.variants[mode] ?? 0;
+    if (mode === "custom") {
+      let curve = tool.curve ? tool.curve.text : "";
+      if (tool.customKeep && !curve.includes("#")) curve += "#custom-k";
+      return model2.paintCustom(text, start3, end, curve);
+    }
+    let result = model2.paint(text, start3, end, mode, variant);
+    if (mode === "half" && (tool.speed || tool.keepPitch)) {
+      const index = indexAt2(result, start3, 0);
+      if (index >= 0) result = model2.setSpeed(result, index, tool.speed || 0, !!tool.keepPitch);
+    }
+    if (mode === "repeat" && tool.refresh) {
+      const index = indexAt2(result, start3, 0);
+      if (index >= 0) result = model2.setRefresh(result, index, tool.refresh);
+    }
+    return result;
+  }
+  function indexAt2(text, start3, lane) {
+    const blocks = JSON.parse(raw().parse(text)).blocks;
+    return blocks.findIndex((b) => b.lane === lane && b.start === start3);
+  }
+
+  // web/src/savedBlocks.js
+  var BLOCK_HOMES = ["repeat", "half", "reverse", "scratch", "stop", "custom", "mute", "filter"];
+  var MAX_BLOCK_CATEGORIES = 4;
+  var CATEGORY_COLOURS = ["#ff8a3d", "#ffd84d", "#9be36b", "#3fd4a2", "#5cc8ff", "#7d8bff", "#c77dff", "#ff6fa8"];
+  var SAVE_NOTE = "They show in that category, in every project: pick them, then click a step to stamp them. Saving over a name replaces it.";
+  var SAVED_TIP = "Your saved blocks: click a step to stamp them";
+  function installSavedBlocks(page) {
+    const { library, catalogue: catalogue2 } = page;
+    const modes = Object.fromEntries(catalogue2.modes.map((m) => [m.id, m]));
+    const info = () => page.blockInfo;
+    page.lastStamped = {};
+    const homeOfSnippet = (text) => {
+      const { blocks } = parseSnippet(text);
+      const first = blocks.find((b) => b.lane === 0) || blocks.find((b) => b.lane === 1) || blocks[0];
+      if (!first) return "repeat";
+      let kind = info().kind(first);
+      if (kind === "start") kind = "stop";
+      if (kind === "drawn") kind = "mute";
+      if (kind === "filterdrawn") kind = "filter";
+      return BLOCK_HOMES.includes(kind) ? kind : "repeat";
+    };
+    page.homeOf = (entry) => entry.category || homeOfSnippet(entry.text);
+    const isHome = (name) => BLOCK_HOMES.includes(name);
+    const colourOf = (name) => {
+      const stored = library.blockCategories().find((c) => c.name === name);
+      return stored ? stored.text : CATEGORY_COLOURS[0];
+    };
+    page.userCategories = () => [...new Set(library.blocks().map((e) => e.category).filter((c) => c && !isHome(c)))].sort(naturalCompare).map((name) => ({ name, colour: colourOf(name) }));
+    const tidyColours = () => {
+      const used = new Set(library.blocks().map((e) => e.category));
+      return Promise.all(library.blockCategories().filter((c) => !used.has(c.name)).map((c) => library.removeBlockCategory(c.name)));
+    };
+    page.pickStamp = (entry) => {
+      const home = page.homeOf(entry);
+      if (home === "mute" || home === "filter") {
+        page.strip = home;
+        page.volumePicked = home === "mute";
+        page.pickMode(home, true);
+      } else if (isHome(home)) {
+        page.pickMode(home === "stop" ? page.tapeDir : home, true);
+      } else {
+        page.clearSelection();
+      }
+      page.tool.stamp = entry;
+      page.tool.stamping = true;
+      page.noTool = false;
+      page.lastStamped[home] = entry.name;
+    };
+    const stampHome = () => page.tool.stamping && page.tool.stamp ? page.homeOf(page.tool.stamp) : "";
+    page.stampLabel = () => {
+      const home = stampHome();
+      return isHome(home) ? home === "mute" ? "Volume" : modes[home].label : home;
+    };
+    page.stampOnlyRow = () => {
+      const home = stampHome();
+      return !!home && (!isHome(home) || home === "mute" || home === "filter");
+    };
+    page.savedButtons = (mode, sel) => {
+      const home = stampHome();
+      let list = [];
+      if (page.stampOnlyRow()) list = library.blocks().filter((e) => page.homeOf(e) === home);
+      else if (!sel.length && modes[mode] && modes[mode].lane === 0 && mode !== "normal") {
+        const own = mode === "start" ? "stop" : mode;
+        list = library.blocks().filter((e) => page.homeOf(e) === own);
+      }
+      return list.map((e) => ({
+        key: `s:${e.name}`,
+        label: e.name,
+        tip: SAVED_TIP,
+        lit: page.tool.stamping && page.tool.stamp && page.tool.stamp.name === e.name,
+        colour: isHome(page.homeOf(e)) ? COLOUR[page.homeOf(e)] : colourOf(page.homeOf(e)),
+        action: () => page.pickStamp(e)
+      }));
+    };
+    page.forgetBlocks = (name) => {
+      const gone = library.blocks().find((e) => e.name === name);
+      if (!gone) return Promise.resolve();
+      const home = page.homeOf(gone);
+      const stamping = page.tool.stamping && page.tool.stamp && page.tool.stamp.name === name;
+      return library.removeBlocks(name).then(() => tidyColours()).then(() => {
+        if (!stamping) return page.render();
+        const next = library.blocks().find((e) => page.homeOf(e) === home);
+        if (next) page.pickStamp(next);
+        else if (home === "mute" || home === "filter") page.pickGroup(home, page.groups[home]);
+        else page.chooseTool(isHome(home) ? home : page.lastTimeTool);
+        page.render();
+      });
+    };
+    function suggestion(snippet, blocks) {
+      const same2 = library.blocks().find((e) => e.text === snippet);
+      if (same2) return same2;
+      if (blocks.length === 1) {
+        const name = info().name(blocks[0], page.parse(page.currentText()).beats);
+        if (blocks[0].mode === "custom" && info().kind(blocks[0]) === "custom" && name === "Your curve") return { name: "Custom curve" };
+        if (blocks[0].mode === "custom" && name.startsWith("Edited")) return { name: `Edited ${modes[info().kind(blocks[0])].label.toLowerCase()}` };
+        if (blocks[0].mode === "half") return { name: `Speed ${name}` };
+        return { name };
+      }
+      return { name: `My blocks ${library.blocks().length + 1}` };
+    }
+    page.saveSelection = () => {
+      const sel = page.selection;
+      if (sel.start < 0) return;
+      const text = page.currentText();
+      const snippet = raw().lift(text, sel.start, sel.end, sel.lanes);
+      const blocks = page.parse(text).blocks.filter((_, i) => page.selectedBlocks().includes(i));
+      const offer = suggestion(snippet, blocks);
+      const own = page.userCategories();
+      const list = [...BLOCK_HOMES, ...own.map((c) => c.name)];
+      const labels = Object.fromEntries(BLOCK_HOMES.map((h) => [h, modes[h].label]));
+      const colours = Object.fromEntries([...BLOCK_HOMES.map((h) => [h, COLOUR[h]]), ...own.map((c) => [c.name, c.colour])]);
+      const picked = offer.text ? page.homeOf(offer) : homeOfSnippet(snippet);
+      page.prompt.prompt("Save blocks", SAVE_NOTE, offer.name, (name, category) => {
+        return library.saveBlocks(name, snippet, category).then(async (result) => {
+          if (!result.ok) return result;
+          if (!isHome(category) && !library.blockCategories().some((c) => c.name === category)) {
+            const taken = new Set(page.userCategories().filter((c) => c.name !== category).map((c) => c.colour));
+            const colour = CATEGORY_COLOURS.find((c) => !taken.has(c)) || CATEGORY_COLOURS[0];
+            await library.saveBlockCategory(category, colour);
+          }
+          await tidyColours();
+          const entry = library.blocks().find((e) => e.name === result.name);
+          if (entry) page.pickStamp(entry);
+          page.render();
+          return result;
+        });
+      }, "Save", { list, picked, labels, colours, newAt: list.length, newLimit: MAX_BLOCK_CATEGORIES - own.length });
+    };
+    const save = document.getElementById("saveBlocks");
+    const del = document.getElementById("deleteBlocks");
+    const forget = document.getElementById("forgetSaved");
+    save.addEventListener("click", () => page.saveSelection());
+    del.addEventListener("click", () => {
+      if (page.tool.stamping && page.tool.stamp) {
+        page.forgetBlocks(page.tool.stamp.name);
+        return;
+      }
+      const blocks = page.parse(page.currentText()).blocks;
+      const chosen = page.selectedBlocks().map((i) => blocks[i]);
+      if (!chosen.length) return;
+      page.setPattern(eraseBlocks(page.currentText(), chosen));
+      page.clearSelection();
+      page.render();
+    });
+    forget.addEventListener("click", () => {
+      const curve = page.tool.curve;
+      if (!curve) return;
+      library.removeCurve(curve.name).then(() => {
+        const first = catalogue2.curves[0];
+        page.tool.curve = first ? { name: first.name, text: first.text } : null;
+        page.render();
+      });
+    });
+    page.renderers.push(() => {
+      const selectedAny = page.selectedBlocks().length > 0;
+      const stamping = page.tool.stamping && !!page.tool.stamp;
+      save.hidden = !selectedAny;
+      del.hidden = !selectedAny && !stamping;
+      del.textContent = stamping && !selectedAny ? "Delete saved" : "Delete";
+      forget.hidden = !(page.tool.mode === "custom" && !selectedAny && page.tool.curve && library.curves().some((c) => c.name === page.tool.curve.name && c.text === page.tool.curve.text));
+    });
+  }
+
   // web/src/optionRow.js
   var MORE_GAP = 12;
   var MOST_OTHERS = 3;
@@ -3616,6 +3821,7 @@ ${box.clientWidth}`;
       page.draw();
     };
     installRhythms(page);
+    installSavedBlocks(page);
     installVariantMenu(page);
     page.renderers.push(refreshVariants);
     return { glyph };
@@ -4391,48 +4597,6 @@ ${box.clientWidth}`;
       g.fillRect(playX - 1, 0, 2, height);
     }
     return scale;
-  }
-
-  // web/src/blockEdits.js
-  var laneBit = (lane) => 1 << lane;
-  var blockEnd = (block) => block.start + block.length;
-  function liftBlock(text, block, copy) {
-    const model2 = raw();
-    const bit = laneBit(block.lane);
-    const snippet = model2.lift(text, block.start, blockEnd(block), bit);
-    const base = copy ? text : model2.erase(text, block.start, blockEnd(block), bit);
-    return { snippet, base };
-  }
-  function eraseBlocks(text, blocks) {
-    const model2 = raw();
-    return blocks.reduce((t, b) => model2.erase(t, b.start, blockEnd(b), laneBit(b.lane)), text);
-  }
-  function liftRun(text, run, blocks, copy) {
-    const snippet = raw().lift(text, run.start, run.end, run.lanes);
-    return { snippet, base: copy ? text : eraseBlocks(text, blocks) };
-  }
-  function paintBlock2(text, start3, end, mode, tool) {
-    const model2 = raw();
-    const variant = tool.variants[mode] ?? 0;
-    if (mode === "custom") {
-      let curve = tool.curve ? tool.curve.text : "";
-      if (tool.customKeep && !curve.includes("#")) curve += "#custom-k";
-      return model2.paintCustom(text, start3, end, curve);
-    }
-    let result = model2.paint(text, start3, end, mode, variant);
-    if (mode === "half" && (tool.speed || tool.keepPitch)) {
-      const index = indexAt2(result, start3, 0);
-      if (index >= 0) result = model2.setSpeed(result, index, tool.speed || 0, !!tool.keepPitch);
-    }
-    if (mode === "repeat" && tool.refresh) {
-      const index = indexAt2(result, start3, 0);
-      if (index >= 0) result = model2.setRefresh(result, index, tool.refresh);
-    }
-    return result;
-  }
-  function indexAt2(text, start3, lane) {
-    const blocks = JSON.parse(raw().parse(text)).blocks;
-    return blocks.findIndex((b) => b.lane === lane && b.start === start3);
   }
 
   // web/src/selection.js

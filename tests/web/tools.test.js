@@ -290,3 +290,51 @@ describe('Repeat rhythms', () => {
     await tab.close();
   });
 });
+
+describe('Saved blocks', () => {
+  it('saves a selection into a new category, stamps it in another slot, and deletes it', async () => {
+    const { tab, problems } = await open();
+    await begin(tab, '1bar|0+4:repeat:1/8,0+4:mute:duck', [0, 48, 3]);
+    await tab.locator('#saveBlocks').click();
+    assert.equal(await tab.locator('#promptTitle').textContent(), 'Save blocks');
+    await tab.locator('#promptName').fill('Stutter duck');
+    await tab.locator('#prompt .choice-new').click();
+    await tab.keyboard.type('Drops');
+    await tab.keyboard.press('Enter');
+    await tab.locator('#promptSave').click();
+    const saved = await tab.evaluate(() => ({
+      blocks: window.kavelPage.library.blocks(), cats: window.kavelPage.library.blockCategories(),
+    }));
+    assert.deepEqual(saved.blocks, [{ name: 'Stutter duck', text: '4|0+4:repeat:1/8,0+4:mute:duck', category: 'Drops' }]);
+    assert.deepEqual(saved.cats, [{ name: 'Drops', text: '#ff8a3d' }]);
+    // Stamping starts at once; the category has its own tile.
+    assert.equal(await tab.locator('#tools .tile', { hasText: 'Drops' }).getAttribute('aria-pressed'), 'true');
+    assert.equal(await tab.locator('#what .what-line').textContent(), 'Drops · saved blocks');
+
+    await tab.locator('#slots button', { hasText: /^2$/ }).first().click().catch(() => {});
+    await tab.evaluate(() => { window.kavelPage.setPattern('1bar|'); window.kavelPage.render(); });
+    const p = await at(tab, 100, 0);
+    await tab.mouse.click(p.x, p.y);
+    assert.equal(await text(tab), '1bar|8+4:repeat:1/8,8+4:mute:duck');
+
+    assert.equal(await tab.locator('#deleteBlocks').textContent(), 'Delete saved');
+    await tab.locator('#deleteBlocks').click();
+    await tab.waitForFunction(() => window.kavelPage.library.blocks().length === 0);
+    assert.deepEqual(await tab.evaluate(() => window.kavelPage.library.blockCategories()), []);
+    assert.equal(await tab.locator('#tools .tile', { hasText: 'Drops' }).count(), 0);
+    assert.deepEqual(problems, []);
+    await tab.close();
+  });
+
+  it('offers no new category once there are four', async () => {
+    const { tab } = await open();
+    await tab.evaluate(async () => {
+      for (const c of ['A', 'B', 'C', 'D']) await window.kavelPage.library.saveBlocks(c, '4|0+4:repeat:1/8', c);
+    });
+    await begin(tab, '1bar|0+4:repeat:1/8', [0, 48, 1]);
+    await tab.locator('#saveBlocks').click();
+    assert.equal(await tab.locator('#prompt .choice-new').count(), 0);
+    assert.equal(await tab.locator('#promptCategories .choice').count(), 12, (await tab.locator('#promptCategories').textContent()));
+    await tab.close();
+  });
+});

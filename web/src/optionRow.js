@@ -12,6 +12,7 @@ import { blockRhythm } from './blockInfo.js';
 import { createHints } from './hints.js';
 import { installRhythms } from './rhythmPopup.js';
 import { installVariantMenu } from './variantMenu.js';
+import { installSavedBlocks } from './savedBlocks.js';
 
 const MORE_GAP = 12;
 const MOST_OTHERS = 3;
@@ -477,6 +478,7 @@ export function buildOptionRow(page) {
   };
 
   installRhythms(page);
+  installSavedBlocks(page);
   installVariantMenu(page);
   page.renderers.push(refreshVariants);
   return { glyph };
