@@ -311,11 +311,13 @@ describe('Saved blocks', () => {
     assert.equal(await tab.locator('#tools .tile', { hasText: 'Drops' }).getAttribute('aria-pressed'), 'true');
     assert.equal(await tab.locator('#what .what-line').textContent(), 'Drops · saved blocks');
 
-    await tab.locator('#slots button', { hasText: /^2$/ }).first().click().catch(() => {});
-    await tab.evaluate(() => { window.kavelPage.setPattern('1bar|'); window.kavelPage.render(); });
+    await tab.locator('#slots .slot').nth(1).click();
+    assert.equal(await tab.evaluate(() => window.kavelPage.S.slot), 1);
     const p = await at(tab, 100, 0);
     await tab.mouse.click(p.x, p.y);
-    assert.equal(await text(tab), '1bar|8+4:repeat:1/8,8+4:mute:duck');
+    const stamped = await tab.evaluate(() => window.kavelPage.parse(window.kavelPage.currentText()).blocks
+      .filter((b) => b.start === 96).map((b) => `${b.mode}:${b.length}`));
+    assert.deepEqual(stamped, ['repeat:48', 'mute:48']);
 
     assert.equal(await tab.locator('#deleteBlocks').textContent(), 'Delete saved');
     await tab.locator('#deleteBlocks').click();
@@ -337,4 +339,32 @@ describe('Saved blocks', () => {
     assert.equal(await tab.locator('#promptCategories .choice').count(), 12, (await tab.locator('#promptCategories').textContent()));
     await tab.close();
   });
+});
+
+describe('Find', () => {
+  // [name, pattern, selection, lane to open, search, draw?, expected pattern]
+  const finds = [
+    ['time lane: a kind becomes the tool', '1bar|', null, 0, 'half speed', true, '1bar|2+4:reverse:half'],
+    ['time lane: a curve turns the selected block, keeping its chance', '1bar|0+4:repeat:1/8?50', [0, 48, 1], 0,
+      'drift behind', false, '1bar|0+4:custom:0~0/96~48/192~48?50'],
+    ['time lane: a catalogue rhythm by name', '1bar|0+16:repeat:1/8', [0, 192, 1], 0, 'tresillo',
+      false, '1bar|0+16:custom:0~0/72~0/72~72/144~72/144~144/192~144@96#repeat'],
+    ['volume lane: a shape by name', '1bar|', null, 1, 'copter', true, '1bar|2+4:mute:copter'],
+    ['filter lane: a shape by name', '1bar|', null, 2, 'telephone', true, '1bar|2+4:filter:phone'],
+  ];
+  for (const [name, pattern, select, lane, search, drawAfter, expected] of finds) {
+    it(name, async () => {
+      const { tab, problems } = await open();
+      await begin(tab, pattern, select);
+      if (lane) await openLane(tab, lane);
+      await tab.keyboard.press(lane === 2 ? 'Control+f' : '/');
+      await tab.locator('.tile-picker.finder').waitFor();
+      await tab.keyboard.type(search);
+      await tab.keyboard.press('Enter');
+      if (drawAfter) await draw(tab, 30, 66, lane);
+      assert.equal(await text(tab), expected);
+      assert.deepEqual(problems, []);
+      await tab.close();
+    });
+  }
 });

@@ -94,6 +94,11 @@ export function installKeyboard(page) {
         if (!sheetOpen() && page.showLoader) page.showLoader('patterns');
         return;
       }
+      if (letter === 'f' && !event.shiftKey) {
+        event.preventDefault();
+        if (!sheetOpen() && page.showFind) page.showFind();
+        return;
+      }
       const redo = (letter === 'z' && event.shiftKey) || letter === 'y';
       if (letter === 'z' || letter === 'y') {
         event.preventDefault();

@@ -13,6 +13,7 @@ import { createHints } from './hints.js';
 import { installRhythms } from './rhythmPopup.js';
 import { installVariantMenu } from './variantMenu.js';
 import { installSavedBlocks } from './savedBlocks.js';
+import { installFinder } from './finder.js';
 
 const MORE_GAP = 12;
 const MOST_OTHERS = 3;
@@ -479,6 +480,7 @@ export function buildOptionRow(page) {
 
   installRhythms(page);
   installSavedBlocks(page);
+  installFinder(page);
   installVariantMenu(page);
   page.renderers.push(refreshVariants);
   return { glyph };
