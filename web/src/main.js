@@ -90,8 +90,9 @@ async function start() {
   installPatternActions(page, blockColour);
   buildTools(page);
   const drawing = createGridDrawing(page, blockColour);
-  buildOptionRow(page);
+  // Plays and Wet fill first: the option row measures the room they leave.
   buildPlaysWet(page);
+  buildOptionRow(page);
   page.renderers.push(() => drawing.drawGrid(performance.now()));
   page.renderers.push(() => drawing.drawTime(performance.now()));
   installKeyboard(page);

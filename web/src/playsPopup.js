@@ -4,6 +4,7 @@
 
 import { playsLabel } from './blockInfo.js';
 import { raw } from './model.js';
+import { placeInside, toStage } from './popupPlace.js';
 
 const RAND_TIP = 'Random: a share of the times round, at random';
 const INC_TIP = 'Incremental: which times of every so many times round. 1/4 plays the first of every four, '
@@ -69,10 +70,11 @@ export function installPlaysPopup(page) {
     picks.className = 'rhythm-chips';
     panel.append(tabs, fieldRow, picks);
     stage.append(panel);
-    const r = anchor.getBoundingClientRect();
-    const s = stage.getBoundingClientRect();
-    panel.style.left = `${Math.min(s.width - 304, Math.max(4, r.left - s.left))}px`;
-    panel.style.bottom = `${s.bottom - r.top + 6}px`;
+    // Floating above its button, kept inside the editor.
+    const place = () => {
+      const a = toStage(stage, anchor.getBoundingClientRect());
+      placeInside(stage, panel, a.left, a.top - panel.offsetHeight - 6);
+    };
 
     const chanceOf = (typed) => (tab === 'rand' ? parseShare(typed) : parsePasses(typed, 4));
     const preview = (chance) => {
@@ -114,6 +116,7 @@ export function installPlaysPopup(page) {
           show();
           field.value = kept[tab];
           typed();
+          field.focus();
         });
         return b;
       }));
@@ -151,6 +154,7 @@ export function installPlaysPopup(page) {
     document.addEventListener('pointerdown', away, true);
     open = { finish };
     show();
+    place();
     field.focus();
     field.select();
   };

@@ -6,6 +6,7 @@ import { COLOUR } from './constants.js';
 import { raw } from './model.js';
 import { parseRhythm, rhythmCurve, rhythmText } from './rhythm.js';
 import { repaint } from './toolPaint.js';
+import { placeInside, toStage } from './popupPlace.js';
 
 const DEFAULT_RHYTHM = '3 3 2';
 const BAD_TYPING = 'Type lengths in 16ths, such as 3 3 2 (halves and thirds work too).';
@@ -92,10 +93,11 @@ export function installRhythms(page) {
     chips.className = 'rhythm-chips';
     panel.append(head, field, strip, note, chips);
     stage.append(panel);
-    const r = anchor.getBoundingClientRect();
-    const s = stage.getBoundingClientRect();
-    panel.style.left = `${Math.max(4, r.left - s.left)}px`;
-    panel.style.bottom = `${s.bottom - r.top + 6}px`;
+    // Floating above its button, kept inside the editor.
+    const place = () => {
+      const a = toStage(stage, anchor.getBoundingClientRect());
+      placeInside(stage, panel, a.left, a.top - panel.offsetHeight - 6);
+    };
 
     let pending = null;
     const drawStrip = (lengths) => {
@@ -194,6 +196,7 @@ export function installRhythms(page) {
     open = { keep: () => finish(true) };
     drawStrip(parseRhythm(field.value || field.placeholder));
     refreshAdd();
+    place();
     field.focus();
   };
 
