@@ -337,14 +337,19 @@ describe('Random and Vary', () => {
     const { tab, problems } = await open();
     let text = await currentText(tab);
     let pips = await tab.locator('#dice svg').getAttribute('data-pips');
+    // A roll may give the very pattern that is shown (which rightly changes
+    // nothing), so each round allows a few presses; every press turns the face.
     for (let k = 0; k < 6; k++) {
-      await tab.locator('#dice').click();
-      const now = await currentText(tab);
+      let now = text;
+      for (let press = 0; press < 4 && now === text; press++) {
+        await tab.locator('#dice').click();
+        now = await currentText(tab);
+        const face = await tab.locator('#dice svg').getAttribute('data-pips');
+        assert.notEqual(face, pips);
+        pips = face;
+      }
       assert.notEqual(now, text, 'Random gives a new pattern');
-      const face = await tab.locator('#dice svg').getAttribute('data-pips');
-      assert.notEqual(face, pips);
       text = now;
-      pips = face;
     }
     await tab.waitForTimeout(260);
     assert.equal(await tab.locator('#dice circle').count(), Number(pips), 'the face ends with its pips');
