@@ -286,6 +286,7 @@ bool UserLibrary::isColour(const juce::String& text)
 
 bool UserLibrary::isRhythm(const juce::String& text)
 {
+    constexpr double rhythmTolerance = 0.01;
     juce::StringArray pieces;
     pieces.addTokens(text, " ", "");
     pieces.removeEmptyStrings(false);
@@ -296,8 +297,12 @@ bool UserLibrary::isRhythm(const juce::String& text)
             piece.indexOfChar('.') != piece.lastIndexOfChar('.'))
             return false;
         const double value = piece.getDoubleValue();
+        // Whole twelfths of a sixteenth, within 0.01 sixteenths: thirds can
+        // only be written in decimals ("1.3333"), and the page snaps typed
+        // lengths within that distance.
         const double twelfths = 12.0 * value;
-        if (!(value > 0.0) || value > 32.0 || std::abs(twelfths - std::round(twelfths)) > 1e-6)
+        if (!(value > 0.0) || value > 32.0 ||
+            std::abs(twelfths - std::round(twelfths)) > 12.0 * rhythmTolerance)
             return false;
     }
     return true;

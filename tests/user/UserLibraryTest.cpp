@@ -114,11 +114,12 @@ TEST_F(UserLibraryTest, EraseMatchesExactNameOnly)
 TEST_F(UserLibraryTest, RhythmAndColourChecks)
 {
     for (const char* ok : {"3 3 2", "1.5 1.5 1", "0.25", " 4  4 ", "32",
-                           "1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1", "0.0833333333", ".5", "2."})
+                           "1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1", "0.0833333333", ".5", "2.",
+                           "1.3333 1.3333 1.3333 4", "0.6667 0.6667"}) // thirds as written
         EXPECT_TRUE(UserLibrary::isRhythm(ok)) << ok;
     for (const char* bad :
          {"3,3,2", "0", "33", "1..5", "1.2.3", "1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1", "0.1", "", "  ",
-          "-1", "1e1", "3\t3", "."})
+          "-1", "1e1", "3\t3", ".", "1.3 1.3"})
         EXPECT_FALSE(UserLibrary::isRhythm(bad)) << bad;
 
     EXPECT_TRUE(UserLibrary::isColour("#A0B1C2"));

@@ -82,9 +82,10 @@ describe('saved blocks and rhythms through the real bridge', () => {
       if ((stored.rhythms || []).length) break;
       await new Promise((resolve) => setTimeout(resolve, 100));
     }
-    assert.deepEqual(stored.blocks, [{ name: 'Stutter duck', text: '4|0+4:repeat:1/8,0+4:mute:duck', category: 'Drops' }]);
-    assert.deepEqual(stored.blockcats, [{ name: 'Drops', text: '#ff8a3d' }]);
-    assert.deepEqual(stored.rhythms.map((r) => r.text), ['1.3333 1.3333 1.3333 4']);
+    // The file's own keys: each kind names its text after what it holds.
+    assert.deepEqual(stored.blocks, [{ name: 'Stutter duck', blocks: '4|0+4:repeat:1/8,0+4:mute:duck', category: 'Drops' }]);
+    assert.deepEqual(stored.blockCategories, [{ name: 'Drops', colour: '#ff8a3d' }]);
+    assert.deepEqual(stored.rhythms.map((r) => r.rhythm), ['1.3333 1.3333 1.3333 4']);
 
     // The other instance hears the file change: its tool row gains the
     // category and its Repeat row the rhythm.
