@@ -3745,7 +3745,7 @@ ${box.clientWidth}`;
           tip: "Type a rhythm of repeats, in 16ths",
           action: (anchor) => page.openRhythm && page.openRhythm(anchor)
         });
-        out.push(page.refreshButton ? page.refreshButton(sel) : { key: "refresh", label: "Refresh", stay: true });
+        out.push(page.refreshButton(sel));
         return out;
       }
       if (mode === "custom") {

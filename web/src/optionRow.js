@@ -302,7 +302,7 @@ export function buildOptionRow(page) {
       const saved = page.library.rhythms().some((r) => r.text === firstRhythm);
       out.push({ key: 'rhythm', label: firstRhythm && !saved ? `Rhythm ${firstRhythm}` : 'Rhythm', stay: true,
         lit: !!firstRhythm && !saved, tip: 'Type a rhythm of repeats, in 16ths', action: (anchor) => page.openRhythm && page.openRhythm(anchor) });
-      out.push(page.refreshButton ? page.refreshButton(sel) : { key: 'refresh', label: 'Refresh', stay: true });
+      out.push(page.refreshButton(sel));
       return out;
     }
     if (mode === 'custom') {
