@@ -499,16 +499,6 @@ juce::Rectangle<int> PatternGrid::playheadStrip(double beats) const
 
 void PatternGrid::setPlayhead(double beats, bool show)
 {
-    const double length = shownPattern().beats();
-    // A position past the shown pattern belongs to another pattern's length
-    // (a stale reading or a slot just switched): nothing is drawn for it.
-    show = show && std::isfinite(beats) && beats >= 0.0 && beats < length;
-    if (show == showsPlayhead && (!show || beats == playheadBeats)) return;
-    if (showsPlayhead) repaint(playheadStrip(playheadBeats));
-    showsPlayhead = show;
-    if (show)
-    {
-        playheadBeats = beats;
-        repaint(playheadStrip(beats));
-    }
+    playhead.move(beats, show, shownPattern().beats(),
+                  [this](double at) { repaint(playheadStrip(at)); });
 }

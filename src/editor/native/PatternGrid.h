@@ -6,6 +6,7 @@
 // copy (`preview`) and the result goes to the processor's undoable setPattern.
 
 #include "editor/native/PaintTool.h"
+#include "editor/native/PlayheadMark.h"
 #include "ui/model/Pattern.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -48,7 +49,7 @@ public:
     // `show` is false or the position lies outside the shown pattern. Only the
     // old and new playhead strips are repainted.
     void setPlayhead(double beats, bool show);
-    bool playheadShown() const { return showsPlayhead; }
+    bool playheadShown() const { return playhead.shown; }
 
     juce::Rectangle<int> laneArea(kavel::Lane lane) const;
     float xOfTick(double tick) const;
@@ -129,8 +130,7 @@ private:
     int pressSelStart = -1, pressSelEnd = -1;
     std::uint8_t pressSelLanes = 0;
 
-    double playheadBeats = 0.0;
-    bool showsPlayhead = false;
+    PlayheadMark playhead;
 
     bool longPressArmed = false, longPressFired = false;
     int longPressBlock = -1;

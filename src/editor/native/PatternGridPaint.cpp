@@ -92,10 +92,10 @@ void PatternGrid::paint(juce::Graphics& g)
         paintBlock(g, pattern, i, beats, strip);
     paintSelection(g, pattern);
 
-    if (showsPlayhead)
+    if (playhead.shown)
     {
         const auto time = laneArea(Lane::time);
-        const float x = float(playheadBeats / beats * time.getWidth() + time.getX() - 1.0);
+        const float x = float(playhead.beats / beats * time.getWidth() + time.getX() - 1.0);
         g.setColour(pal.fg);
         g.fillRect(juce::Rectangle<float>(x, float(time.getY()), 2.0f,
                                           float(volume.getBottom() - time.getY())));

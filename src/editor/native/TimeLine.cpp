@@ -147,11 +147,11 @@ void TimeLine::paint(juce::Graphics& g)
     g.drawText(scaleLabel(h), juce::Rectangle<float>(9.0f, m - 6.0f, labelWidth, 14.0f),
                juce::Justification::centredLeft, false);
 
-    if (showsPlayhead)
+    if (playhead.shown)
     {
         g.setColour(pal.fg);
-        g.fillRect(
-            juce::Rectangle<float>(float(playheadBeats / pattern().beats() * e), plotTop, 2.0f, m));
+        g.fillRect(juce::Rectangle<float>(float(playhead.beats / pattern().beats() * e), plotTop,
+                                          2.0f, m));
     }
 }
 
@@ -164,13 +164,6 @@ juce::Rectangle<int> TimeLine::playheadStrip(double beats) const
 
 void TimeLine::setPlayhead(double beats, bool show)
 {
-    show = show && std::isfinite(beats) && beats >= 0.0 && beats < pattern().beats();
-    if (show == showsPlayhead && (!show || beats == playheadBeats)) return;
-    if (showsPlayhead) repaint(playheadStrip(playheadBeats));
-    showsPlayhead = show;
-    if (show)
-    {
-        playheadBeats = beats;
-        repaint(playheadStrip(beats));
-    }
+    playhead.move(beats, show, pattern().beats(),
+                  [this](double at) { repaint(playheadStrip(at)); });
 }

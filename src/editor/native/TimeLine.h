@@ -3,6 +3,7 @@
 // A strip under the grid that plots how far the output runs behind the live
 // input across the shown slot's pattern, shading where nothing plays.
 
+#include "editor/native/PlayheadMark.h"
 #include "ui/model/Pattern.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -21,7 +22,7 @@ public:
     // Hidden when `show` is false or `beats` lies outside the shown pattern;
     // only the old and new playhead strips are repainted.
     void setPlayhead(double beats, bool show);
-    bool playheadShown() const { return showsPlayhead; }
+    bool playheadShown() const { return playhead.shown; }
 
     void paint(juce::Graphics& g) override;
 
@@ -36,8 +37,7 @@ private:
 
     KavelProcessor& processor;
     int slot = 0;
-    double playheadBeats = 0.0;
-    bool showsPlayhead = false;
+    PlayheadMark playhead;
 
     kavel::Pattern cachedPattern;
     int cachedCount = -1;
