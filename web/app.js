@@ -1,6 +1,6 @@
 // Built from web/src by scripts/bundle-page; edit the sources, not this file.
 (() => {
-  // web/src/httpBackend.js
+  // ../../tmp/kavel-index-W9lh/web/src/httpBackend.js
   function installHttpBackend(win) {
     if (win.__JUCE__ || !new URLSearchParams(win.location.search).has("bridge")) return;
     const base = new URL(".", win.location.href);
@@ -49,7 +49,7 @@
   }
   installHttpBackend(window);
 
-  // web/src/constants.js
+  // ../../tmp/kavel-index-W9lh/web/src/constants.js
   var MAX_LAYERS = 4;
   var MAX_NAME = 40;
   var MY_PATTERNS = "My patterns";
@@ -107,7 +107,7 @@
   var TEXT = "Sora, system-ui, sans-serif";
   var FONT_WAIT_MS = 2500;
 
-  // web/src/bridge.js
+  // ../../tmp/kavel-index-W9lh/web/src/bridge.js
   var TAG = "json:";
   function pack(value) {
     const json = JSON.stringify(value === void 0 ? null : value);
@@ -152,7 +152,7 @@
     };
   }
 
-  // web/src/model.js
+  // ../../tmp/kavel-index-W9lh/web/src/model.js
   var CACHE_LIMIT = 600;
   var model = null;
   var catalogue = null;
@@ -180,7 +180,33 @@
     return parse(text).text;
   }
 
-  // web/src/library.js
+  // ../../tmp/kavel-index-W9lh/web/src/curveTags.js
+  var MODE_TAGS = ["repeat", "half", "reverse", "stop", "start", "scratch"];
+  function withoutModeTag(text) {
+    const value = String(text ?? "");
+    const hash = value.indexOf("#");
+    if (hash < 0) return value;
+    const body = value.slice(0, hash);
+    let tag = value.slice(hash + 1);
+    let keep = false;
+    if (tag.length > 2 && tag.endsWith("-k")) {
+      keep = true;
+      tag = tag.slice(0, -2);
+    }
+    let glide = null;
+    const g = /(?:^|-)g(\d{1,3})$/.exec(tag);
+    if (g) {
+      glide = Math.min(16, Number(g[1]));
+      tag = tag.slice(0, g.index);
+    }
+    if (!MODE_TAGS.includes(tag)) return value;
+    const glideText = glide !== null && glide !== 1 ? `-g${glide}` : "";
+    if (keep) return `${body}#custom${glideText}-k`;
+    if (glideText) return `${body}#${glideText.slice(1)}`;
+    return body;
+  }
+
+  // ../../tmp/kavel-index-W9lh/web/src/library.js
   var KINDS = ["patterns", "blocks", "blockcats", "gates", "curves", "rhythms"];
   var STORAGE_PREFIX = "orvokavel.";
   var collator = new Intl.Collator("en", { numeric: true, sensitivity: "base" });
@@ -257,7 +283,8 @@
       saveGate: (name, text) => put("gates", name, text),
       removeGate: (name) => remove("gates", name),
       curves: () => lists.curves,
-      saveCurve: (name, text) => put("curves", name, text),
+      // A saved curve never turns new Custom blocks into another mode.
+      saveCurve: (name, text) => put("curves", name, withoutModeTag(text)),
       removeCurve: (name) => remove("curves", name),
       rhythms: () => lists.rhythms,
       saveRhythm: (text) => put("rhythms", text, text),
@@ -307,7 +334,7 @@
     return library;
   }
 
-  // web/src/backends.js
+  // ../../tmp/kavel-index-W9lh/web/src/backends.js
   var UNDO_LIMIT = 200;
   function canonicalSlots(slots, canonical2) {
     return Array.isArray(slots) ? slots.map((t) => canonical2(t)) : slots;
@@ -487,7 +514,7 @@
     };
   }
 
-  // web/src/layers.js
+  // ../../tmp/kavel-index-W9lh/web/src/layers.js
   function splitLayers(slotText) {
     return String(slotText).split(";");
   }
@@ -542,7 +569,7 @@
     return { text: parts.join(";"), shown: index + 1, origins };
   }
 
-  // web/src/browse.js
+  // ../../tmp/kavel-index-W9lh/web/src/browse.js
   function createBrowser({ catalogue: catalogue2, library, canonical: canonical2, parse: parse3 }) {
     const factoryCategories = catalogue2.categories;
     function patternCategories() {
@@ -590,7 +617,7 @@
     return { patternCategories, categoryItems, menuOrder, stepIndex, categoryFor, patternName, slotName };
   }
 
-  // web/src/page.js
+  // ../../tmp/kavel-index-W9lh/web/src/page.js
   function createPage({ catalogue: catalogue2, backend, library, browser, inPlugin, bridge }) {
     const page = {
       catalogue: catalogue2,
@@ -695,7 +722,7 @@
     return page;
   }
 
-  // web/src/colours.js
+  // ../../tmp/kavel-index-W9lh/web/src/colours.js
   function createBlockColour(catalogue2) {
     const modes = Object.fromEntries(catalogue2.modes.map((m) => [m.id, m]));
     return function blockColour(block) {
@@ -710,7 +737,7 @@
     };
   }
 
-  // web/src/minimap.js
+  // ../../tmp/kavel-index-W9lh/web/src/minimap.js
   var TICKS = 192;
   function drawMiniMap(context, blocks, w, h, blockColour) {
     context.fillStyle = PAL.lane;
@@ -749,7 +776,7 @@
     };
   }
 
-  // web/src/motion.js
+  // ../../tmp/kavel-index-W9lh/web/src/motion.js
   var LETTER_GAP_MS = 34;
   var LETTER_MS = 300;
   var SETTLE_MS = 310;
@@ -785,7 +812,7 @@
         cell.style.setProperty("--roll", `${LETTER_MS}ms`);
         const out = document.createElement("span");
         out.className = "roll-out";
-        out.textContent = from;
+        out.dataset.letter = from;
         const into = document.createElement("span");
         into.className = "roll-in";
         into.textContent = to;
@@ -815,7 +842,7 @@
     });
   }
 
-  // web/src/raised.js
+  // ../../tmp/kavel-index-W9lh/web/src/raised.js
   var BOXES = "button:not(.flat), .slot-number";
   function parseColour(text) {
     const parts = String(text).match(/[\d.]+/g);
@@ -948,7 +975,7 @@
     follow();
   }
 
-  // web/src/picks.js
+  // ../../tmp/kavel-index-W9lh/web/src/picks.js
   var PICK_MS = 220;
   function sideFrames(offsets, from, to, rising) {
     const count = offsets.length;
@@ -1009,7 +1036,7 @@
     };
   }
 
-  // web/src/platform.js
+  // ../../tmp/kavel-index-W9lh/web/src/platform.js
   function installPluginGuards() {
     window.addEventListener("contextmenu", (event) => event.preventDefault());
     window.addEventListener(
@@ -1084,7 +1111,7 @@
     }
   }
 
-  // web/src/header.js
+  // ../../tmp/kavel-index-W9lh/web/src/header.js
   var PREVIEW_TIP = "Preview: while the host is stopped, play a drum loop through the pattern. The host playing turns it off";
   function buildHeader(page, blockColour) {
     const { backend } = page;
@@ -1147,7 +1174,7 @@
     });
   }
 
-  // web/src/gates.js
+  // ../../tmp/kavel-index-W9lh/web/src/gates.js
   var GATES = "Gates";
   var PUMPS = "Pumps & fades";
   var NO_GATE = { name: "No gate", text: "1bar|", category: GATES, none: true };
@@ -1238,7 +1265,7 @@
     fillGap(covered, TICKS2);
   }
 
-  // web/src/saving.js
+  // ../../tmp/kavel-index-W9lh/web/src/saving.js
   var PATTERN_NOTE = "It shows in that category in the presets, in every project. Saving over a name replaces it.";
   var GATE_NOTE = "It shows under My gates, in every project, and drops onto any pattern's volume lane. Saving over a name replaces it.";
   var sameName = (a, b) => a.trim().toLowerCase() === b.trim().toLowerCase();
@@ -1315,14 +1342,14 @@
     );
   }
 
-  // web/src/layerPreset.js
+  // ../../tmp/kavel-index-W9lh/web/src/layerPreset.js
   var NOTE = "It shows in that category in the presets, in every project, ready to load into any layer. Saving over a name replaces it.";
   function saveLayerPreset(page, index) {
     const text = canonical(layerText(page.slotText(), index));
     savePatternPrompt(page, text, `Save layer ${index + 1}`, NOTE, false);
   }
 
-  // web/src/layerMenu.js
+  // ../../tmp/kavel-index-W9lh/web/src/layerMenu.js
   function layerMenuItems(page, index, change) {
     const count = layerCount(page.slotText());
     const move = (to) => () => change(moveLayer(page.slotText(), index, to, page.shownLayer()));
@@ -1340,7 +1367,7 @@
     ];
   }
 
-  // web/src/playhead.js
+  // ../../tmp/kavel-index-W9lh/web/src/playhead.js
   var CATCH_UP_LIMIT_MS = 250;
   function createHead() {
     return { running: false, pos: 0, bpm: 120, at: 0, layers: null, cycles: null };
@@ -1370,7 +1397,7 @@
     return levels;
   }
 
-  // web/src/tabMotion.js
+  // ../../tmp/kavel-index-W9lh/web/src/tabMotion.js
   var SLIDE_MS = 260;
   var GROW_MS = 200;
   var GROW_DELAY_MS = 70;
@@ -1442,7 +1469,7 @@
     }
   }
 
-  // web/src/tabDrag.js
+  // ../../tmp/kavel-index-W9lh/web/src/tabDrag.js
   var THRESHOLD_PX = 5;
   var GAP_PX = 2;
   function installTabDrag(row, { selector, tabs, scale, drop }) {
@@ -1526,7 +1553,7 @@
     }, true);
   }
 
-  // web/src/layerTabs.js
+  // ../../tmp/kavel-index-W9lh/web/src/layerTabs.js
   var LAYER_HINT = "Drag to move it, right-click for more; [ and ] go between layers";
   var ADD_TIP = "Add a layer: another pattern playing at the same time, on this one's output";
   function describeBlocks(blocks, modes) {
@@ -1670,7 +1697,7 @@
     return { render, drawHeads };
   }
 
-  // web/src/patternName.js
+  // ../../tmp/kavel-index-W9lh/web/src/patternName.js
   var SIZES = [30, 28, 26, 24, 22, 20];
   function createNameFitter(box, text) {
     let fitted = "";
@@ -1687,7 +1714,7 @@ ${box.clientWidth}`;
     };
   }
 
-  // web/src/patternRow.js
+  // ../../tmp/kavel-index-W9lh/web/src/patternRow.js
   function buildPatternRow(page, blockColour) {
     const caption = document.getElementById("patternCaption");
     const showName = createNameFitter(
@@ -1706,7 +1733,7 @@ ${box.clientWidth}`;
     return layerTabs.drawHeads;
   }
 
-  // web/src/popupPlace.js
+  // ../../tmp/kavel-index-W9lh/web/src/popupPlace.js
   var INSIDE = 8;
   function toStage(stage, rect) {
     const frame = stage.getBoundingClientRect();
@@ -1729,7 +1756,7 @@ ${box.clientWidth}`;
     element2.style.visibility = "";
   }
 
-  // web/src/picker.js
+  // ../../tmp/kavel-index-W9lh/web/src/picker.js
   var ANCHORED_WIDTH = 540;
   var FREE_WIDTH = 620;
   var ANCHORED_MOST = 460;
@@ -1823,6 +1850,7 @@ ${box.clientWidth}`;
       element2.setAttribute("role", "option");
       element2.classList.toggle("ticked", !!tile.tick);
       element2.setAttribute("aria-selected", String(!!tile.tick));
+      if (tile.tip) element2.title = tile.tip;
       if (tile.icon) {
         const icon = typeof tile.icon === "function" ? tile.icon(tile) : tile.icon;
         icon.classList.add("picker-icon");
@@ -1996,7 +2024,7 @@ ${box.clientWidth}`;
     return { element: panel, close, rebuild, active: () => active ? active.tile : null };
   }
 
-  // web/src/loader.js
+  // ../../tmp/kavel-index-W9lh/web/src/loader.js
   var TILE_W = 52;
   var TILE_H = 16;
   function canvasIcon(draw) {
@@ -2089,7 +2117,7 @@ ${box.clientWidth}`;
     return { showLoader, isOpen: () => !!open };
   }
 
-  // web/src/nudge.js
+  // ../../tmp/kavel-index-W9lh/web/src/nudge.js
   var ALL_LANES = 7;
   function lengthOf(text) {
     return String(text).split("|")[0];
@@ -2115,7 +2143,7 @@ ${box.clientWidth}`;
     };
   }
 
-  // web/src/patternMenu.js
+  // ../../tmp/kavel-index-W9lh/web/src/patternMenu.js
   var CLIPBOARD_PREFIX = "orvoKavel pattern: ";
   var isMac = () => /Mac|iPhone|iPad/.test(navigator.platform || "");
   function copyPattern(page) {
@@ -2189,7 +2217,7 @@ ${box.clientWidth}`;
     page.showMenu(patternMenuItems(page), anchor);
   }
 
-  // web/src/patternActions.js
+  // ../../tmp/kavel-index-W9lh/web/src/patternActions.js
   function installPatternActions(page, blockColour) {
     const loader = createLoader(page, blockColour);
     const nudge = createNudger(page.constants.TICKS);
@@ -2214,7 +2242,7 @@ ${box.clientWidth}`;
     document.getElementById("patternName").addEventListener("click", page.showPatternMenu);
   }
 
-  // web/src/modelCache.js
+  // ../../tmp/kavel-index-W9lh/web/src/modelCache.js
   function cached(limit, compute) {
     const map = /* @__PURE__ */ new Map();
     return (key, ...args) => {
@@ -2234,7 +2262,7 @@ ${box.clientWidth}`;
   var timeline = (text, n) => timelines(`${n}|${text}`, text, n);
   var parseSnippet = (text) => snippets(text, text);
 
-  // web/src/rhythm.js
+  // ../../tmp/kavel-index-W9lh/web/src/rhythm.js
   var UNITS_PER_SIXTEENTH = 12;
   var CURVE_UNIT = 192;
   var LONGEST_CYCLE = 384;
@@ -2286,7 +2314,7 @@ ${box.clientWidth}`;
     return points.map(([t, l]) => `${t}~${l}`).join("/") + (cycle ? `@${total}` : "");
   }
 
-  // web/src/toolPaint.js
+  // ../../tmp/kavel-index-W9lh/web/src/toolPaint.js
   var MIN_SPEED = 0.05;
   var MAX_SPEED = 3;
   var SPEED_VALUES = { tape: 0.5, keep: 0.5, quarter: 0.25, "2/3": 2 / 3, "3/4": 0.75, double: 2 };
@@ -2368,7 +2396,7 @@ ${box.clientWidth}`;
     return keepExtras(paint(text, block.start, end), block);
   }
 
-  // web/src/tools.js
+  // ../../tmp/kavel-index-W9lh/web/src/tools.js
   var TIME_TOOLS = ["repeat", "half", "reverse", "scratch", "stop", "custom"];
   var SHORT_GROUP = { "Trance & house": "Trance", "Saws & tremolos": "Saws" };
   var RISE_MS = 300;
@@ -2406,9 +2434,9 @@ ${box.clientWidth}`;
   }
   var SVG = "http://www.w3.org/2000/svg";
   function lineIcon(points, bars) {
-    const svg = document.createElementNS(SVG, "svg");
-    svg.setAttribute("viewBox", "0 0 48 16");
-    svg.setAttribute("class", "tile-icon");
+    const svg2 = document.createElementNS(SVG, "svg");
+    svg2.setAttribute("viewBox", "0 0 48 16");
+    svg2.setAttribute("class", "tile-icon");
     if (bars) {
       bars.forEach(([x, w, h]) => {
         const r = document.createElementNS(SVG, "rect");
@@ -2416,9 +2444,9 @@ ${box.clientWidth}`;
         r.setAttribute("width", String(w * 48));
         r.setAttribute("y", String(16 - h * 16));
         r.setAttribute("height", String(h * 16));
-        svg.append(r);
+        svg2.append(r);
       });
-      return svg;
+      return svg2;
     }
     let d = "";
     let pen = false;
@@ -2432,8 +2460,8 @@ ${box.clientWidth}`;
     }
     const path = document.createElementNS(SVG, "path");
     path.setAttribute("d", d);
-    svg.append(path);
-    return svg;
+    svg2.append(path);
+    return svg2;
   }
   function toolIcon(mode, variant, page) {
     if (mode === "normal") return lineIcon(null, [[0, 0.46, 0.7], [0.54, 0.46, 0.7]]);
@@ -2497,7 +2525,7 @@ ${box.clientWidth}`;
         const mode = start3 ? "start" : id;
         return {
           id,
-          label: start3 ? modes.start.label : modes[id].label,
+          label: start3 ? "Tape start" : modes[id].label,
           colour: COLOUR[mode],
           tip: TIPS[id] || modes[id].help,
           icon: [mode, tool.variants[mode]]
@@ -2604,12 +2632,32 @@ ${box.clientWidth}`;
       else page.chooseTool(tile.id);
       page.render();
     }
+    function update(list) {
+      list.forEach((tile, i) => {
+        const button = row.children[i];
+        const was = button.tile;
+        button.tile = tile;
+        button.title = tile.tip;
+        button.style.setProperty("--tile", tile.colour);
+        if (JSON.stringify(was.icon) !== JSON.stringify(tile.icon)) {
+          const icon = Array.isArray(tile.icon) ? toolIcon(tile.icon[0], tile.icon[1], page) : toolIcon(tile.icon, 0, page);
+          button.querySelector(".tile-icon").replaceWith(icon);
+        }
+        if (was.label !== tile.label) rollWord(button.querySelector(".tile-label"), tile.label);
+      });
+    }
     let shownKey = "";
+    let shownIds = "";
     let rowKind = null;
     function build() {
       const list = tiles();
       const key = JSON.stringify(list.map((t) => [t.id, t.label, t.colour, t.tip, t.icon]));
-      if (key !== shownKey) {
+      const ids = JSON.stringify(list.map((t) => t.id));
+      if (key !== shownKey && ids === shownIds) {
+        shownKey = key;
+        update(list);
+      } else if (key !== shownKey) {
+        shownIds = ids;
         const rising = rowKind !== null && rowKind !== (page.strip || "time");
         rowKind = page.strip || "time";
         shownKey = key;
@@ -2625,7 +2673,7 @@ ${box.clientWidth}`;
           label.className = "tile-label";
           label.textContent = tile.label;
           button.append(icon, label);
-          button.addEventListener("click", () => pressTile(tile));
+          button.addEventListener("click", () => pressTile(button.tile));
           button.tile = tile;
           if (rising && button.animate) {
             button.animate(
@@ -2651,7 +2699,7 @@ ${box.clientWidth}`;
     });
   }
 
-  // web/src/blockInfo.js
+  // ../../tmp/kavel-index-W9lh/web/src/blockInfo.js
   var REFRESH_LABELS = { 16: "1 bar", 8: "1/2", 4: "1/4", 2: "1/8" };
   var LEVELS = ["silent", "duck", "level50", "level75"];
   var LEVEL_GAINS = [0, 0.25, 0.5, 0.75];
@@ -2774,7 +2822,7 @@ ${box.clientWidth}`;
     return `${shown} of ${n}`;
   }
 
-  // web/src/hints.js
+  // ../../tmp/kavel-index-W9lh/web/src/hints.js
   var KEY = "orvoKavel.hints";
   var HINT_TIMES = 4;
   function createHints(storage = globalThis.localStorage) {
@@ -2804,10 +2852,11 @@ ${box.clientWidth}`;
     };
   }
 
-  // web/src/rhythmPopup.js
+  // ../../tmp/kavel-index-W9lh/web/src/rhythmPopup.js
   var DEFAULT_RHYTHM = "3 3 2";
   var BAD_TYPING = "Type lengths in 16ths, such as 3 3 2 (halves and thirds work too).";
   var TOO_MANY = "Too many repeats for this block: try longer lengths.";
+  var TOO_MANY_EDITING = "Too many repeats for this block: try longer lengths, or a shape with fewer points.";
   var REFRESHES = [[0, "Off"], [16, "1 bar"], [8, "1/2"], [4, "1/4"], [2, "1/8"]];
   var REFRESH_TIPS = {
     0: "The block's first slice all the way through",
@@ -2817,6 +2866,25 @@ ${box.clientWidth}`;
     2: "A new slice every 8th note"
   };
   var REFRESH_TIP = "Grab a new slice to repeat every bar, half bar, beat or 8th, so the repeats follow the track. Off: the block's first slice all the way through";
+  var REFRESH_ALL = [null, 0, 16, 8, 4, 2];
+  var REFRESH_WORDS = { 16: "every bar", 8: "every half bar", 4: "every beat", 2: "every 8th" };
+  var SVG2 = "http://www.w3.org/2000/svg";
+  function refreshIcon(sixteenths) {
+    const svg2 = document.createElementNS(SVG2, "svg");
+    svg2.setAttribute("viewBox", "0 0 64 16");
+    svg2.setAttribute("class", "refresh-icon");
+    for (let cell = 0; cell < 16; cell++) {
+      const grabbed = sixteenths ? cell * 2 % sixteenths === 0 : cell === 0;
+      const r = document.createElementNS(SVG2, "rect");
+      r.setAttribute("x", String(cell * 4 + (cell >= 8 ? 1 : 0)));
+      r.setAttribute("y", "2");
+      r.setAttribute("width", "3");
+      r.setAttribute("height", "12");
+      r.setAttribute("opacity", grabbed ? "1" : "0.28");
+      svg2.append(r);
+    }
+    return svg2;
+  }
   function installRhythms(page) {
     const info = () => page.blockInfo;
     page.lastRhythm = "";
@@ -2853,7 +2921,7 @@ ${box.clientWidth}`;
       return true;
     };
     let open = null;
-    page.openRhythm = (anchor) => {
+    page.openRhythm = (anchor, edit = null) => {
       if (open) {
         open.keep();
         return;
@@ -2871,25 +2939,30 @@ ${box.clientWidth}`;
       const unit = document.createElement("span");
       unit.className = "caption";
       unit.textContent = "in 16ths";
-      const add = document.createElement("button");
-      add.className = "option add-rhythm";
-      head.append(title, unit, add);
+      const add2 = document.createElement("button");
+      add2.className = "option add-rhythm";
+      head.append(title, unit, add2);
       const field = document.createElement("input");
       field.className = "rhythm-field";
       field.spellcheck = false;
       const sel = page.selection;
       const first = page.selectedBlocks().length ? page.parse(before.text).blocks[page.selectedBlocks()[0]] : null;
-      const shown = (first && page.blockInfo.name(first).startsWith("Rhythm ") ? page.blockInfo.name(first).slice(7).split(",")[0] : "") || page.tool.rhythm || "";
+      const shown = edit ? edit.rhythm || "" : (first && page.blockInfo.name(first).startsWith("Rhythm ") ? page.blockInfo.name(first).slice(7).split(",")[0] : "") || page.tool.rhythm || "";
       field.value = shown;
       field.placeholder = page.lastRhythm || DEFAULT_RHYTHM;
       const strip = document.createElement("div");
       strip.className = "rhythm-strip";
+      const bars = document.createElement("span");
+      bars.className = "rhythm-bars caption";
+      const stripRow = document.createElement("div");
+      stripRow.className = "rhythm-strip-row";
+      stripRow.append(strip, bars);
       const note = document.createElement("p");
       note.className = "popup-note";
       note.hidden = true;
       const chips = document.createElement("div");
       chips.className = "rhythm-chips";
-      panel.append(head, field, strip, note, chips);
+      panel.append(head, field, stripRow, note, chips);
       stage.append(panel);
       const place = () => {
         const a = toStage(stage, anchor.getBoundingClientRect());
@@ -2898,27 +2971,31 @@ ${box.clientWidth}`;
       let pending = null;
       const drawStrip = (lengths) => {
         strip.replaceChildren();
+        bars.textContent = "";
         if (!lengths) return;
         const total = lengths.reduce((a, b) => a + b, 0);
-        const bars = total > 16 ? 2 : 1;
+        const count = total > 16 ? 2 : 1;
         let at = 0;
-        for (let i = 0; at < bars * 16; i = (i + 1) % lengths.length) {
+        for (let i = 0; at < count * 16; i = (i + 1) % lengths.length) {
           const box = document.createElement("span");
           box.className = "rhythm-box";
-          box.style.width = `${Math.min(lengths[i], bars * 16 - at) / (bars * 16) * 100}%`;
+          box.style.width = `${Math.min(lengths[i], count * 16 - at) / (count * 16) * 100}%`;
           box.textContent = String(Math.round(lengths[i] * 100) / 100);
+          box.title = `${box.textContent} sixteenths`;
           strip.append(box);
           at += lengths[i];
         }
-        strip.dataset.bars = bars === 1 ? "1 bar" : "2 bars";
+        strip.dataset.bars = count === 1 ? "1 bar" : "2 bars";
+        strip.classList.toggle("two-bars", count === 2);
+        bars.textContent = strip.dataset.bars;
       };
       const refreshAdd = () => {
         const lengths = parseRhythm(field.value || field.placeholder);
         const text = lengths ? rhythmText(lengths) : "";
         const saved = page.library.rhythms().some((e) => e.text === text);
-        add.textContent = saved ? "In Repeat" : "Add to Repeat";
-        add.disabled = saved || !lengths;
-        add.title = saved ? "This rhythm is in the Repeat tool's row" : "Add this rhythm to the Repeat tool's row, in every project";
+        add2.textContent = saved ? "In Repeat" : "Add to Repeat";
+        add2.disabled = saved || !lengths;
+        add2.title = saved ? "This rhythm is in the Repeat tool's row" : "Add this rhythm to the Repeat tool's row, in every project";
         chips.replaceChildren(...page.library.rhythms().map((e) => {
           const chip = document.createElement("span");
           chip.className = "rhythm-chip";
@@ -2945,16 +3022,22 @@ ${box.clientWidth}`;
           note.hidden = !field.value;
           note.textContent = BAD_TYPING;
           pending = null;
-          page.tool.rhythm = before.rhythm;
+          if (!edit) page.tool.rhythm = before.rhythm;
           page.hovered = "";
           page.render();
           return;
         }
-        const { text, refused } = withRhythm(before.text, lengths);
+        let text;
+        let refused;
+        if (edit) {
+          const written = edit.preview(lengths);
+          refused = !written;
+          text = written || before.text;
+        } else ({ text, refused } = withRhythm(before.text, lengths));
         note.hidden = !refused;
-        note.textContent = TOO_MANY;
+        note.textContent = edit ? TOO_MANY_EDITING : TOO_MANY;
         pending = { text, rhythm: rhythmText(lengths) };
-        page.tool.rhythm = pending.rhythm;
+        if (!edit) page.tool.rhythm = pending.rhythm;
         page.hovered = text === before.text ? "" : text;
         page.render();
         page.audition(text);
@@ -2963,7 +3046,7 @@ ${box.clientWidth}`;
         field.value = field.value.replace(/[^0-9., ]/g, "");
         typed();
       });
-      add.addEventListener("click", () => {
+      add2.addEventListener("click", () => {
         const lengths = parseRhythm(field.value || field.placeholder);
         if (lengths) page.library.saveRhythm(rhythmText(lengths)).then(refreshAdd);
       });
@@ -2973,13 +3056,15 @@ ${box.clientWidth}`;
         open = null;
         page.hovered = "";
         page.audition("");
-        if (kept && pending && pending.text !== before.text) {
+        const written = kept && pending && pending.text !== before.text;
+        if (written) {
           page.setPattern(pending.text);
           page.lastRhythm = pending.rhythm;
-          if (sel.start >= 0) page.setSelection(sel.start, sel.end, sel.lanes);
+          if (sel.start >= 0 && !edit) page.setSelection(sel.start, sel.end, sel.lanes);
         } else if (!kept) {
-          page.tool.rhythm = before.rhythm;
+          if (!edit) page.tool.rhythm = before.rhythm;
         } else if (pending) page.lastRhythm = pending.rhythm;
+        if (edit && edit.closed) edit.closed(!!written);
         page.render();
       };
       const away = (e) => {
@@ -3003,23 +3088,53 @@ ${box.clientWidth}`;
       place();
       field.focus();
     };
+    const refreshAll = () => REFRESH_ALL[page.S.refreshAll] ?? null;
     page.refreshButton = () => {
-      const label = (REFRESHES.find(([v]) => v === page.refreshShown()) || [0, ""])[1];
+      const shown = page.refreshShown();
+      const all = refreshAll();
+      const labelOf = (v) => (REFRESHES.find(([r]) => r === v) || [0, ""])[1];
+      let label = shown ? `Refresh ${labelOf(shown)}` : "Refresh";
+      let tip = REFRESH_TIP;
+      let note;
+      if (all !== null) {
+        label = `All ${labelOf(all)}`;
+        tip = `Repeat Refresh is set: every Repeat block ${all ? `refreshes ${REFRESH_WORDS[all]}` : "has refresh Off"}, in place of its own. ${REFRESH_TIP}`;
+        note = `Repeat Refresh (the plugin's setting for automation) has every Repeat block ${all ? `refreshing ${REFRESH_WORDS[all]}` : "with refresh Off"}. A pick here is this block's own, heard on As Drawn.`;
+      }
       return {
         key: "refresh",
-        label: page.refreshShown() ? `Refresh ${label}` : "Refresh",
+        label,
         stay: true,
-        tip: REFRESH_TIP,
-        action: (anchor) => page.showPicker({ anchor, search: false, width: 236, noun: "refreshes", groups: [{
-          name: "Refresh",
-          colour: COLOUR.repeat,
-          tiles: REFRESHES.map(([v, l]) => ({
-            label: v ? `Every ${l === "1 bar" ? "bar" : l}` : "Off",
-            words: REFRESH_TIPS[v],
-            tick: page.refreshShown() === v,
-            action: () => page.applyRefresh(v)
-          }))
-        }] })
+        tip,
+        lit: all !== null,
+        action: (anchor) => page.showPicker({
+          anchor,
+          search: false,
+          width: 236,
+          noun: "refreshes",
+          note,
+          className: "refresh-picker",
+          groups: () => {
+            const groups = [{ name: "Refresh", colour: COLOUR.repeat, tiles: REFRESHES.map(([v, l]) => ({
+              label: v ? `Every ${l === "1 bar" ? "bar" : l}` : "Off",
+              tip: REFRESH_TIPS[v],
+              icon: () => refreshIcon(v),
+              tick: page.refreshShown() === v,
+              action: () => page.applyRefresh(v)
+            })) }];
+            if (refreshAll() !== null) {
+              groups.push({ name: "Repeat Refresh", colour: COLOUR.repeat, tiles: [{
+                label: "As Drawn: each block's own",
+                tip: "Set Repeat Refresh back to As Drawn",
+                action: () => {
+                  page.backend.setParam("refreshAll", 0);
+                  page.render();
+                }
+              }] });
+            }
+            return groups;
+          }
+        })
       };
     };
     page.refreshShown = () => {
@@ -3029,7 +3144,7 @@ ${box.clientWidth}`;
     };
   }
 
-  // web/src/variantMenu.js
+  // ../../tmp/kavel-index-W9lh/web/src/variantMenu.js
   function installVariantMenu(page) {
     const { catalogue: catalogue2 } = page;
     const modes = Object.fromEntries(catalogue2.modes.map((m) => [m.id, m]));
@@ -3043,6 +3158,9 @@ ${box.clientWidth}`;
       const groups = () => {
         const sel = selected();
         const out = [];
+        const home = mode === "start" ? "stop" : mode;
+        const saved = sel.length || !page.savedTiles ? [] : page.library.blocks().filter((e) => page.homeOf(e) === home);
+        if (saved.length) out.push({ name: "Saved blocks", colour: COLOUR[home], tiles: page.savedTiles(saved) });
         if (mode === "custom") {
           const current2 = sel[0] && sel[0].mode === "custom" ? sel[0].curve : tool.curve ? tool.curve.text : "";
           const tiles = (list, mine) => list.map((c) => ({
@@ -3050,7 +3168,7 @@ ${box.clientWidth}`;
             tick: c.text === current2,
             icon: () => toolIconFor(c.text),
             action: () => page.pickCurve(c.name, c.text),
-            remove: mine ? () => page.library.removeCurve(c.name) : void 0
+            remove: mine ? () => page.forgetCurve(c.name) : void 0
           }));
           if (page.library.curves().length) out.push({ name: "My curves", colour: COLOUR.custom, tiles: tiles(page.library.curves(), true) });
           out.push({ name: "Starter curves", colour: COLOUR.custom, tiles: tiles(catalogue2.curves, false) });
@@ -3097,10 +3215,13 @@ ${box.clientWidth}`;
         }
         return out;
       };
+      const one = selected().length === 1 ? page.selectedBlocks()[0] : -1;
+      const extra = mode === "custom" && one >= 0 && page.editBlock ? { label: "Edit curve", action: () => page.editBlock(one) } : void 0;
       const close = page.showPicker({
         anchor,
         noun: time ? "kinds" : "shapes",
         groups,
+        extra,
         className: "variant-picker",
         onClose: () => page.render()
       });
@@ -3115,7 +3236,7 @@ ${box.clientWidth}`;
     }
   }
 
-  // web/src/blockEdits.js
+  // ../../tmp/kavel-index-W9lh/web/src/blockEdits.js
   var laneBit = (lane) => 1 << lane;
   var blockEnd = (block) => block.start + block.length;
   function liftBlock(text, block, copy) {
@@ -3157,7 +3278,35 @@ ${box.clientWidth}`;
     return blocks.findIndex((b) => b.lane === lane && b.start === start3);
   }
 
-  // web/src/savedBlocks.js
+  // ../../tmp/kavel-index-W9lh/web/src/snippetPicture.js
+  var WIDTH = 52;
+  var HEIGHT = 16;
+  function snippetPicture(text, colourOf) {
+    const canvas = document.createElement("canvas");
+    const ratio = Math.max(1, Math.round(window.devicePixelRatio || 1));
+    canvas.width = WIDTH * ratio;
+    canvas.height = HEIGHT * ratio;
+    canvas.className = "snippet-picture";
+    canvas.dataset.text = text;
+    const context = canvas.getContext("2d");
+    context.scale(ratio, ratio);
+    context.fillStyle = PAL.lane;
+    context.fillRect(0, 0, WIDTH, HEIGHT);
+    const { span, blocks = [] } = parseSnippet(text);
+    const lanes = [...new Set(blocks.map((b) => b.lane))].sort();
+    if (!span || !lanes.length) return canvas;
+    const row = HEIGHT / lanes.length;
+    for (const block of blocks) {
+      const top = lanes.indexOf(block.lane) * row;
+      const x = block.start / span * WIDTH;
+      const width = Math.max(1, block.length / span * WIDTH - 1);
+      context.fillStyle = colourOf(block);
+      context.fillRect(x, top + (lanes.length > 1 ? 0.5 : 0), width, row - (lanes.length > 1 ? 1 : 0));
+    }
+    return canvas;
+  }
+
+  // ../../tmp/kavel-index-W9lh/web/src/savedBlocks.js
   var BLOCK_HOMES = ["repeat", "half", "reverse", "scratch", "stop", "custom", "mute", "filter"];
   var MAX_BLOCK_CATEGORIES = 4;
   var CATEGORY_COLOURS = ["#ff8a3d", "#ffd84d", "#9be36b", "#3fd4a2", "#5cc8ff", "#7d8bff", "#c77dff", "#ff6fa8"];
@@ -3231,6 +3380,38 @@ ${box.clientWidth}`;
         action: () => page.pickStamp(e)
       }));
     };
+    page.savedTiles = (entries) => entries.map((e) => ({
+      label: e.name,
+      words: [page.homeOf(e)],
+      tick: page.tool.stamping && !!page.tool.stamp && page.tool.stamp.name === e.name,
+      icon: () => snippetPicture(e.text, (b) => info().colour(b)),
+      action: () => {
+        page.pickStamp(e);
+        page.render();
+      },
+      remove: () => page.forgetBlocks(e.name)
+    }));
+    const homeColour = (home) => isHome(home) ? COLOUR[home] : colourOf(home);
+    page.savedPickerTitle = (home) => {
+      if (!isHome(home)) return home;
+      const word = home === "mute" ? "volume" : home === "filter" ? "filter" : modes[home].label.toLowerCase();
+      return `Saved ${word} blocks`;
+    };
+    page.showSavedPicker = (anchor) => {
+      const home = stampHome();
+      if (!home) return null;
+      return page.showPicker({
+        anchor,
+        noun: "saved blocks",
+        className: "saved-picker",
+        onClose: () => page.render(),
+        groups: () => [{
+          name: page.savedPickerTitle(home),
+          colour: homeColour(home),
+          tiles: page.savedTiles(library.blocks().filter((e) => page.homeOf(e) === home))
+        }]
+      });
+    };
     page.forgetBlocks = (name) => {
       const gone = library.blocks().find((e) => e.name === name);
       if (!gone) return Promise.resolve();
@@ -3257,6 +3438,10 @@ ${box.clientWidth}`;
       }
       return { name: `My blocks ${library.blocks().length + 1}` };
     }
+    const freshColour = (name) => {
+      const taken = new Set(page.userCategories().filter((c) => c.name !== name).map((c) => c.colour.toLowerCase()));
+      return CATEGORY_COLOURS.find((c) => !taken.has(c)) || CATEGORY_COLOURS[0];
+    };
     page.saveSelection = () => {
       const sel = page.selection;
       if (sel.start < 0) return;
@@ -3269,13 +3454,14 @@ ${box.clientWidth}`;
       const labels = Object.fromEntries(BLOCK_HOMES.map((h) => [h, modes[h].label]));
       const colours = Object.fromEntries([...BLOCK_HOMES.map((h) => [h, COLOUR[h]]), ...own.map((c) => [c.name, c.colour])]);
       const picked = offer.text ? page.homeOf(offer) : homeOfSnippet(snippet);
-      page.prompt.prompt("Save blocks", SAVE_NOTE, offer.name, (name, category) => {
+      const stored = (name) => library.blockCategories().find((c) => c.name === name);
+      page.prompt.prompt("Save blocks", SAVE_NOTE, offer.name, (name, category, extra = {}) => {
         return library.saveBlocks(name, snippet, category).then(async (result) => {
           if (!result.ok) return result;
-          if (!isHome(category) && !library.blockCategories().some((c) => c.name === category)) {
-            const taken = new Set(page.userCategories().filter((c) => c.name !== category).map((c) => c.colour));
-            const colour = CATEGORY_COLOURS.find((c) => !taken.has(c)) || CATEGORY_COLOURS[0];
-            await library.saveBlockCategory(category, colour);
+          if (!isHome(category)) {
+            const colour = String(extra.colour || freshColour(category)).toLowerCase();
+            const was = stored(category);
+            if (!was || was.text !== colour) await library.saveBlockCategory(category, colour);
           }
           await tidyColours();
           const entry = library.blocks().find((e) => e.name === result.name);
@@ -3283,7 +3469,19 @@ ${box.clientWidth}`;
           page.render();
           return result;
         });
-      }, "Save", { list, picked, labels, colours, newAt: list.length, newLimit: MAX_BLOCK_CATEGORIES - own.length });
+      }, "Save", {
+        list,
+        picked,
+        labels,
+        colours,
+        newAt: list.length,
+        newLimit: MAX_BLOCK_CATEGORIES - own.length,
+        swatches: {
+          palette: CATEGORY_COLOURS,
+          colourOf: (c) => isHome(c) ? null : colourOf(c),
+          fresh: (taken) => CATEGORY_COLOURS.find((c) => !taken.includes(c)) || CATEGORY_COLOURS[0]
+        }
+      });
     };
     const save = document.getElementById("saveBlocks");
     const del = document.getElementById("deleteBlocks");
@@ -3302,14 +3500,26 @@ ${box.clientWidth}`;
       page.render();
     });
     forget.addEventListener("click", () => {
-      const curve = page.tool.curve;
-      if (!curve) return;
-      library.removeCurve(curve.name).then(() => {
-        const first = catalogue2.curves[0];
-        page.tool.curve = first ? { name: first.name, text: first.text } : null;
-        page.render();
-      });
+      if (page.tool.curve) page.forgetCurve(page.tool.curve.name);
     });
+    const isToolCurve = (entry) => !!page.tool.curve && entry.name === page.tool.curve.name && entry.text === page.tool.curve.text;
+    page.saveCurve = (name, text) => library.saveCurve(name, text).then((result) => {
+      const entry = result.ok && library.curves().find((c) => c.name === result.name);
+      if (entry) page.tool.curve = { name: entry.name, text: entry.text };
+      page.render();
+      return result;
+    });
+    page.forgetCurve = (name) => {
+      const wasTool = library.curves().some((c) => c.name === name && isToolCurve(c));
+      return library.removeCurve(name).then((result) => {
+        if (wasTool && !library.curves().some(isToolCurve)) {
+          const first = catalogue2.curves[0];
+          page.tool.curve = first ? { name: first.name, text: first.text } : null;
+        }
+        page.render();
+        return result;
+      });
+    };
     page.renderers.push(() => {
       const selectedAny = page.selectedBlocks().length > 0;
       const stamping = page.tool.stamping && !!page.tool.stamp;
@@ -3320,7 +3530,7 @@ ${box.clientWidth}`;
     });
   }
 
-  // web/src/finder.js
+  // ../../tmp/kavel-index-W9lh/web/src/finder.js
   function installFinder(page) {
     const { catalogue: catalogue2 } = page;
     const modes = Object.fromEntries(catalogue2.modes.map((m) => [m.id, m]));
@@ -3427,7 +3637,7 @@ ${box.clientWidth}`;
     page.showFind = page.showFinder;
   }
 
-  // web/src/optionRow.js
+  // ../../tmp/kavel-index-W9lh/web/src/optionRow.js
   var MORE_GAP = 12;
   var MOST_OTHERS = 3;
   var PRESS_HOLD_MS = 2e3;
@@ -3623,7 +3833,8 @@ ${box.clientWidth}`;
       input.spellcheck = false;
       const shown = speedShown(sel);
       input.value = typing ? typing.text : shown;
-      input.placeholder = page.tool.glide ? page.tool.glide.name : "";
+      const firstSpeed = sel.find((b) => info().kind(b) === "half");
+      input.placeholder = page.tool.glide ? page.tool.glide.name : firstSpeed && firstSpeed.mode === "custom" ? "Edited" : "";
       input.title = page.tool.glide ? `${page.tool.glide.name}: ${page.tool.glide.speeds}. Or type a speed\u2026` : SPEED_TIP;
       input.addEventListener("input", () => {
         typing = { text: input.value, caret: input.selectionStart };
@@ -3751,6 +3962,16 @@ ${box.clientWidth}`;
       if (mode === "custom") {
         const current = sel[0] && sel[0].mode === "custom" ? sel[0].curve : tool.curve ? tool.curve.text : "";
         const mine = page.library.curves();
+        if (sel.length === 1 && sel[0].mode === "custom" && page.editBlock) {
+          const index = page.selectedBlocks()[0];
+          out.push({
+            key: "edit",
+            label: "Edit curve",
+            stay: true,
+            tip: "Edit this block's curve point by point",
+            action: () => page.editBlock(index)
+          });
+        }
         if (!mine.some((c) => c.text === current) && !catalogue2.curves.some((c) => c.text === current) && current) {
           out.push({ key: "yours", label: "Your curve", lit: true });
         }
@@ -3846,12 +4067,14 @@ ${box.clientWidth}`;
       const hidden = others.length - shown.length;
       more.textContent = `+${hidden} more`;
       more.addEventListener("click", () => {
-        if (page.showVariantMenu) page.showVariantMenu(mode, more);
+        if (page.tool.stamping && page.showSavedPicker) page.showSavedPicker(more);
+        else page.showVariantMenu(mode, more);
       });
       options.replaceChildren(...others.filter((e) => shown.includes(e)).map((e) => e.el), more, ...stays.map((e) => e.el));
     }
     let lastKey = "";
     let lastSelection = "";
+    const bold = document.createElement("b");
     function refreshVariants() {
       const sel = selected();
       const selKey = page.selectedBlocks().join(",") + "|" + page.currentText();
@@ -3876,8 +4099,11 @@ ${box.clientWidth}`;
       lastKey = key;
       const colour = rowColour(mode, sel);
       document.getElementById("optionRow").style.setProperty("--row", colour);
-      const bold = document.createElement("b");
-      bold.textContent = cap.bold;
+      const word = bold.dataset.word ?? bold.textContent;
+      if (!word) {
+        bold.textContent = cap.bold;
+        bold.dataset.word = cap.bold;
+      } else if (word !== cap.bold) rollWord(bold, cap.bold);
       const line = document.createElement("div");
       line.className = "what-line";
       line.append(bold, cap.rest);
@@ -3928,6 +4154,15 @@ ${box.clientWidth}`;
       page.refreshTools();
       page.draw();
     };
+    document.addEventListener("pointerdown", (e) => {
+      if (typing === null || e.target.classList && e.target.classList.contains("speed-field")) return;
+      const text = typing.text;
+      typing = null;
+      if (options.contains(e.target)) pressing = performance.now();
+      const field = options.querySelector(".speed-field");
+      if (!page.typeSpeed(text)) page.render();
+      if (field && document.activeElement === field) field.blur();
+    }, true);
     installRhythms(page);
     installSavedBlocks(page);
     installFinder(page);
@@ -3936,7 +4171,7 @@ ${box.clientWidth}`;
     return { glyph };
   }
 
-  // web/src/wheel.js
+  // ../../tmp/kavel-index-W9lh/web/src/wheel.js
   var BIG_DELTA_PX = 50;
   var STEP_PX = 24;
   var PAUSE_MS = 400;
@@ -3963,7 +4198,47 @@ ${box.clientWidth}`;
     };
   }
 
-  // web/src/playsPopup.js
+  // ../../tmp/kavel-index-W9lh/web/src/playsIcons.js
+  var SVG3 = "http://www.w3.org/2000/svg";
+  var TURN_MS = 240;
+  function svg(className) {
+    const element2 = document.createElementNS(SVG3, "svg");
+    element2.setAttribute("viewBox", "0 0 16 16");
+    element2.setAttribute("class", `plays-icon ${className}`);
+    element2.setAttribute("aria-hidden", "true");
+    return element2;
+  }
+  function add(parent, name, attributes) {
+    const child = document.createElementNS(SVG3, name);
+    for (const [key, value] of Object.entries(attributes)) child.setAttribute(key, String(value));
+    parent.append(child);
+    return child;
+  }
+  function diceIcon() {
+    const icon = svg("share");
+    add(icon, "rect", { x: 1.5, y: 1.5, width: 13, height: 13, fill: "none", "stroke-width": 1.6 });
+    for (const [cx, cy] of [[5, 5], [11, 5], [8, 8], [5, 11], [11, 11]]) add(icon, "circle", { cx, cy, r: 1.3, stroke: "none" });
+    return icon;
+  }
+  function counterIcon() {
+    const icon = svg("every");
+    for (let i = 0; i < 4; i++) {
+      add(icon, "rect", { x: 1 + i * 3.75, y: 4, width: 2.6, height: 8, "stroke-width": 1, fill: i === 0 ? "currentColor" : "none" });
+    }
+    return icon;
+  }
+  var playsIcon = (kind) => kind === "every" ? counterIcon() : diceIcon();
+  function turnIcon(old, kind) {
+    const icon = playsIcon(kind);
+    if (old && old.isConnected) old.replaceWith(icon);
+    const turned = old && !old.classList.contains(kind);
+    if (turned && !reducedMotion() && icon.animate) {
+      icon.animate([{ transform: "rotateY(90deg)" }, { transform: "none" }], { duration: TURN_MS, easing: "ease-out" });
+    }
+    return icon;
+  }
+
+  // ../../tmp/kavel-index-W9lh/web/src/playsPopup.js
   var RAND_TIP = "Random: a share of the times round, at random";
   var INC_TIP = "Incremental: which times of every so many times round. 1/4 plays the first of every four, 2/2 the second of every two, 1,2,3/4 the first three of every four";
   var PLAYS_INCS = ["1/2", "2/2", "1/4", "4/4"];
@@ -4006,6 +4281,7 @@ ${box.clientWidth}`;
       const sel = page.selection;
       let tab = first.chance > 100 ? "inc" : "rand";
       let pending = null;
+      const count = first.chance > 100 ? chancePasses(first.chance).n : 4;
       const panel = document.createElement("div");
       panel.className = "popup plays-popup";
       panel.style.setProperty("--popup", page.blockInfo.colour(first));
@@ -4027,7 +4303,7 @@ ${box.clientWidth}`;
         const a = toStage(stage, anchor.getBoundingClientRect());
         placeInside(stage, panel, a.left, a.top - panel.offsetHeight - 6);
       };
-      const chanceOf = (typed2) => tab === "rand" ? parseShare(typed2) : parsePasses(typed2, 4);
+      const chanceOf = (typed2) => tab === "rand" ? parseShare(typed2) : parsePasses(typed2, count);
       const preview = (chance) => {
         let text = before;
         for (const index of page.selectedBlocks()) {
@@ -4043,7 +4319,7 @@ ${box.clientWidth}`;
         const chance = chanceOf(field.value);
         field.classList.toggle("bad", !!field.value && chance === null);
         const v = field.value.trim();
-        rest.textContent = tab === "rand" ? v && !v.endsWith("%") && v !== "always" ? "%" : "" : /^\d+(,\d+)*,?$/.test(v) ? "/4" : /\/$/.test(v) ? "4" : "";
+        rest.textContent = tab === "rand" ? v && !v.endsWith("%") && v !== "always" ? "%" : "" : /^\d+(,\d+)*,?$/.test(v) ? `/${count}` : /\/$/.test(v) ? `${count}` : "";
         if (chance === null) {
           pending = null;
           page.hovered = "";
@@ -4058,7 +4334,7 @@ ${box.clientWidth}`;
           const b = document.createElement("button");
           b.className = "option plays-tab";
           b.classList.toggle("lit", id === tab);
-          b.textContent = label;
+          b.replaceChildren(playsIcon(id === "rand" ? "share" : "every"), label);
           b.title = tip;
           b.addEventListener("click", () => {
             if (id === tab) return;
@@ -4121,7 +4397,7 @@ ${box.clientWidth}`;
     };
   }
 
-  // web/src/playsWet.js
+  // ../../tmp/kavel-index-W9lh/web/src/playsWet.js
   var PLAYS_SHARES = [100, 75, 50, 25];
   var EVERIES = [2, 3, 4, 8];
   var WET_CLICKS = [100, 75, 50, 25];
@@ -4235,16 +4511,18 @@ ${box.clientWidth}`;
       const first = selected()[0];
       const label = first ? playsLabel(first.chance) || "100%" : "";
       plays.classList.toggle("dim", !first);
-      plays.dataset.kind = first && first.chance > 100 ? "every" : "share";
-      if (plays.dataset.label !== label) {
+      const kind = first && first.chance > 100 ? "every" : "share";
+      if (plays.dataset.label !== label || plays.dataset.kind !== kind) {
         plays.dataset.label = label;
-        plays.replaceChildren();
+        plays.dataset.kind = kind;
         if (first) {
-          const icon = document.createElement("span");
-          icon.className = `plays-icon ${plays.dataset.kind}`;
-          icon.textContent = first.chance > 100 ? "\u27F3" : "\u2684";
-          plays.append(icon, label);
-        }
+          const shown = plays.querySelector(".plays-icon");
+          const icon = shown && shown.classList.contains(kind) ? shown : turnIcon(shown, kind);
+          const words = document.createElement("span");
+          words.className = "plays-label";
+          words.textContent = label;
+          plays.replaceChildren(icon, words);
+        } else plays.replaceChildren();
       }
       plays.title = "How often the selected blocks play: click to pick, scroll or arrows to step";
       const f = firstFilter();
@@ -4264,7 +4542,7 @@ ${box.clientWidth}`;
     });
   }
 
-  // web/src/gridGeometry.js
+  // ../../tmp/kavel-index-W9lh/web/src/gridGeometry.js
   var RULER = 30;
   var LANE_GAP = 10;
   var BOTTOM = 8;
@@ -4355,7 +4633,7 @@ ${box.clientWidth}`;
     return 1 - (1 - t) ** 3;
   }
 
-  // web/src/blockDraw.js
+  // ../../tmp/kavel-index-W9lh/web/src/blockDraw.js
   var alpha = (hex, a) => {
     const n = parseInt(hex.slice(1), 16);
     return `rgba(${n >> 16 & 255}, ${n >> 8 & 255}, ${n & 255}, ${a})`;
@@ -4641,7 +4919,7 @@ ${box.clientWidth}`;
     return lower.slice(0, -1).concat(upper.slice(0, -1));
   }
 
-  // web/src/timeStrip.js
+  // ../../tmp/kavel-index-W9lh/web/src/timeStrip.js
   function timeScale(deepest) {
     let scale = 0.25;
     while (scale < deepest) scale *= 2;
@@ -4710,7 +4988,7 @@ ${box.clientWidth}`;
     return scale;
   }
 
-  // web/src/selection.js
+  // ../../tmp/kavel-index-W9lh/web/src/selection.js
   var NO_SELECTION = Object.freeze({ start: -1, end: -1, lanes: 0 });
   var same = (a, b) => a.start === b.start && a.length === b.length && a.lane === b.lane && a.mode === b.mode && a.variant === b.variant && a.curve === b.curve;
   function inSelection(sel, block) {
@@ -4793,7 +5071,7 @@ ${box.clientWidth}`;
     return api;
   }
 
-  // web/src/levelStroke.js
+  // ../../tmp/kavel-index-W9lh/web/src/levelStroke.js
   var VOLUME2 = 1;
   var BIT = laneBit(VOLUME2);
   var UNIT = 192;
@@ -4997,7 +5275,7 @@ ${box.clientWidth}`;
     return result;
   }
 
-  // web/src/gridGestures.js
+  // ../../tmp/kavel-index-W9lh/web/src/gridGestures.js
   var START_PX = 3;
   var CLICK_PX = 6;
   var ARMED_PX = 4;
@@ -5398,7 +5676,7 @@ ${box.clientWidth}`;
     };
   }
 
-  // web/src/selectionKeys.js
+  // ../../tmp/kavel-index-W9lh/web/src/selectionKeys.js
   function installSelectionKeys(page, selection) {
     const model2 = raw();
     let clipboard = "";
@@ -5453,7 +5731,7 @@ ${box.clientWidth}`;
     page.blockClipboard = () => clipboard;
   }
 
-  // web/src/grid.js
+  // ../../tmp/kavel-index-W9lh/web/src/grid.js
   var LANE_NAMES = ["PATTERN", "VOLUME", "FILTER"];
   var FOCUS_MS = 200;
   var LEVEL_RULES = [[0.25, "25%"], [0.5, "50%"], [0.75, "75%"], [1, "FULL"]];
@@ -5798,7 +6076,7 @@ ${box.clientWidth}`;
     return { drawGrid, drawTime };
   }
 
-  // web/src/keyboard.js
+  // ../../tmp/kavel-index-W9lh/web/src/keyboard.js
   function inTextField(target) {
     return target && (target.isContentEditable || /^(INPUT|TEXTAREA|SELECT)$/.test(target.tagName));
   }
@@ -5892,7 +6170,7 @@ ${box.clientWidth}`;
     });
   }
 
-  // web/src/menu.js
+  // ../../tmp/kavel-index-W9lh/web/src/menu.js
   var MIN_WIDTH = 210;
   var GAP2 = 4;
   var SUBMENU_RISE = 6;
@@ -6023,7 +6301,7 @@ ${box.clientWidth}`;
     };
   }
 
-  // web/src/prompt.js
+  // ../../tmp/kavel-index-W9lh/web/src/prompt.js
   var NOT_SAVED = "That did not save: the library could not be written. Nothing was changed.";
   function createPrompt(sheet) {
     const title = sheet.querySelector("#promptTitle");
@@ -6034,6 +6312,49 @@ ${box.clientWidth}`;
     const choices = sheet.querySelector("#promptCategories");
     const save = sheet.querySelector("#promptSave");
     let current = null;
+    const colourCaption = document.createElement("div");
+    colourCaption.className = "caption";
+    colourCaption.id = "promptColourCaption";
+    colourCaption.textContent = "Colour";
+    const colourRow = document.createElement("div");
+    colourRow.id = "promptColours";
+    colourRow.className = "choices swatches";
+    colourRow.setAttribute("role", "radiogroup");
+    colourRow.setAttribute("aria-labelledby", "promptColourCaption");
+    choices.after(colourCaption, colourRow);
+    const colourOf = (name) => {
+      const swatches = current && current.categories && current.categories.swatches;
+      if (!swatches) return null;
+      return current.chosen[name] ?? swatches.colourOf(name);
+    };
+    function renderColours() {
+      const swatches = current && current.categories && current.categories.swatches;
+      const colour = swatches ? colourOf(current.picked) : null;
+      colourCaption.hidden = !colour;
+      colourRow.hidden = !colour;
+      colourRow.textContent = "";
+      if (!colour) return;
+      for (const c of swatches.palette) {
+        const swatch = document.createElement("button");
+        swatch.className = "swatch";
+        swatch.setAttribute("role", "radio");
+        swatch.setAttribute("aria-label", c);
+        swatch.title = c;
+        swatch.dataset.colour = c;
+        swatch.style.setProperty("--swatch", c);
+        const on = c.toLowerCase() === colour.toLowerCase();
+        swatch.classList.toggle("lit", on);
+        swatch.setAttribute("aria-checked", String(on));
+        swatch.addEventListener("click", () => {
+          current.chosen[current.picked] = c;
+          const chip2 = [...choices.querySelectorAll(".choice")].find((e) => e.dataset.category === current.picked);
+          if (chip2) chip2.style.setProperty("--chip", c);
+          renderColours();
+          field.focus();
+        });
+        colourRow.append(swatch);
+      }
+    }
     const blank = () => !field.value.trim();
     function showWarning(text) {
       warning.textContent = text || "";
@@ -6051,6 +6372,7 @@ ${box.clientWidth}`;
         choice.classList.toggle("lit", on);
         choice.setAttribute("aria-checked", String(on));
       }
+      renderColours();
     }
     function chip(name) {
       const { labels = {}, colours = {} } = current.categories;
@@ -6059,7 +6381,8 @@ ${box.clientWidth}`;
       choice.setAttribute("role", "radio");
       choice.dataset.category = name;
       choice.textContent = labels[name] || name;
-      if (colours[name]) choice.style.setProperty("--chip", colours[name]);
+      const colour = current.chosen[name] || colours[name];
+      if (colour) choice.style.setProperty("--chip", colour);
       choice.addEventListener("click", () => {
         pick(name);
         field.focus();
@@ -6109,6 +6432,11 @@ ${box.clientWidth}`;
       }
       const at = Math.min(current.categories.newAt ?? list.length, list.length);
       list.splice(at, 0, typed);
+      const { swatches } = current.categories;
+      if (swatches) {
+        const taken = list.filter((n) => n !== typed).map((n) => colourOf(n)).filter(Boolean).map((c) => c.toLowerCase());
+        current.chosen[typed] = swatches.fresh(taken);
+      }
       current.added += 1;
       renderChoices();
       pick(typed);
@@ -6118,6 +6446,7 @@ ${box.clientWidth}`;
       const categories = current && current.categories;
       caption.hidden = !categories;
       choices.hidden = !categories;
+      renderColours();
       if (!categories) return;
       for (const name of categories.list) choices.append(chip(name));
       if (current.added < (categories.newLimit ?? Infinity)) choices.append(newChip());
@@ -6141,7 +6470,8 @@ ${box.clientWidth}`;
       save.disabled = true;
       let answer;
       try {
-        answer = await asked.onSave(name, asked.categories ? asked.picked : "");
+        const category = asked.categories ? asked.picked : "";
+        answer = await asked.onSave(name, category, { colour: colourOf(category) });
       } catch {
         answer = { ok: false };
       }
@@ -6160,6 +6490,7 @@ ${box.clientWidth}`;
         picked: categories ? categories.picked || categories.list[0] : "",
         replaces: extras.replaces,
         added: 0,
+        chosen: {},
         busy: false,
         refused: false
       };
@@ -6191,7 +6522,7 @@ ${box.clientWidth}`;
     return { prompt, close, isOpen: () => !sheet.hidden };
   }
 
-  // web/src/fit.js
+  // ../../tmp/kavel-index-W9lh/web/src/fit.js
   function fitLayout(size, windowWidth, windowHeight) {
     const scale = Math.min(size, windowWidth / EDITOR_WIDTH, windowHeight / EDITOR_HEIGHT);
     const width = windowWidth / scale;
@@ -6207,7 +6538,7 @@ ${box.clientWidth}`;
     return fit;
   }
 
-  // web/src/params.json
+  // ../../tmp/kavel-index-W9lh/web/src/params.json
   var params_default = [
     { key: "mix", id: "mix", kind: "float", min: 0, max: 100, centre: null, step: 0.1, default: 100, label: "Mix" },
     { key: "smooth", id: "smooth", kind: "float", min: 0.5, max: 20, centre: 4, step: 0.1, default: 4, label: "Smooth" },
@@ -6224,7 +6555,7 @@ ${box.clientWidth}`;
     { key: "refreshAll", id: "repeatRefresh", kind: "choice", choices: ["As Drawn", "Off", "1 Bar", "1/2", "1/4", "1/8"], default: 0, label: "Refresh" }
   ];
 
-  // web/src/params.js
+  // ../../tmp/kavel-index-W9lh/web/src/params.js
   function paramTable(hello) {
     const list = hello && Array.isArray(hello.params) && hello.params.length ? hello.params : params_default;
     return Object.fromEntries(list.filter((p) => p && typeof p.key === "string").map((p) => [p.key, p]));
@@ -6233,7 +6564,7 @@ ${box.clientWidth}`;
     return Object.fromEntries(Object.values(table).map((p) => [p.key, p.kind === "bool" ? !!p.default : p.default]));
   }
 
-  // web/src/knob.js
+  // ../../tmp/kavel-index-W9lh/web/src/knob.js
   var DRAG_START_PX = 3;
   var DRAG_SPAN_PX = 180;
   var STEP2 = 0.02;
@@ -6388,7 +6719,7 @@ ${box.clientWidth}`;
     return { render, element: element2 };
   }
 
-  // web/src/choicePicker.js
+  // ../../tmp/kavel-index-W9lh/web/src/choicePicker.js
   var MENU_WIDTH = 140;
   function makeChoicePicker(element2, { page, key, labels, caption, title }) {
     const steps = wheelStepper();
@@ -6445,7 +6776,7 @@ ${box.clientWidth}`;
     };
   }
 
-  // web/src/knobs.js
+  // ../../tmp/kavel-index-W9lh/web/src/knobs.js
   var BAND_CAPTIONS = ["Band", "Highs", "Lows"];
   var BAND_TIP = "Band: play the effect on the whole sound, or only above or below a split, so the kick and sub stay put. Click to choose, drag or scroll to move the split";
   var RESAMPLE_TIP = "Resample: how slowed sound is read. Clean, Vintage (steppy, like an old sampler) or Warm (darker the slower it plays). Click to choose, or scroll";
@@ -6512,7 +6843,7 @@ ${box.clientWidth}`;
     page.renderers.push(() => knobs.forEach((knob) => knob.render()));
   }
 
-  // web/src/lengthBox.js
+  // ../../tmp/kavel-index-W9lh/web/src/lengthBox.js
   var BOX_TIP = "Type the length: from 1 beat to 8 bars. Up and down step through 1/2, 1, 2 and 4 bars.";
   var UNIT_TIP = "Bars or beats: the number stays, so 3 bars becomes 3 beats";
   var TYPABLE = /^[0-9./]$/;
@@ -6617,9 +6948,9 @@ ${box.clientWidth}`;
     });
   }
 
-  // web/src/dice.js
-  var SVG2 = "http://www.w3.org/2000/svg";
-  var TURN_MS = 200;
+  // ../../tmp/kavel-index-W9lh/web/src/dice.js
+  var SVG4 = "http://www.w3.org/2000/svg";
+  var TURN_MS2 = 200;
   var LOW = 3.6;
   var MID = 7;
   var HIGH = 10.4;
@@ -6655,27 +6986,27 @@ ${box.clientWidth}`;
     return moves;
   }
   function createDiceFace(button) {
-    const svg = document.createElementNS(SVG2, "svg");
-    svg.setAttribute("viewBox", "0 0 14 14");
-    svg.setAttribute("class", "icon dice-face");
-    svg.setAttribute("aria-hidden", "true");
-    const frame = document.createElementNS(SVG2, "rect");
+    const svg2 = document.createElementNS(SVG4, "svg");
+    svg2.setAttribute("viewBox", "0 0 14 14");
+    svg2.setAttribute("class", "icon dice-face");
+    svg2.setAttribute("aria-hidden", "true");
+    const frame = document.createElementNS(SVG4, "rect");
     frame.setAttribute("class", "dice-frame");
     Object.entries({ x: 0.75, y: 0.75, width: 12.5, height: 12.5 }).forEach(([k, v]) => frame.setAttribute(k, v));
-    svg.append(frame);
+    svg2.append(frame);
     button.textContent = "";
-    button.append(svg);
+    button.append(svg2);
     let count = 5;
     let running = 0;
     function draw(circles) {
-      svg.querySelectorAll("circle").forEach((c) => c.remove());
+      svg2.querySelectorAll("circle").forEach((c) => c.remove());
       for (const [x, y, r] of circles) {
         if (r <= 0.01) continue;
-        const c = document.createElementNS(SVG2, "circle");
+        const c = document.createElementNS(SVG4, "circle");
         c.setAttribute("cx", x.toFixed(2));
         c.setAttribute("cy", y.toFixed(2));
         c.setAttribute("r", r.toFixed(2));
-        svg.append(c);
+        svg2.append(c);
       }
     }
     function still(n) {
@@ -6686,7 +7017,7 @@ ${box.clientWidth}`;
       let next = was;
       while (next === was) next = 1 + Math.floor(Math.random() * 6);
       count = next;
-      svg.dataset.pips = String(next);
+      svg2.dataset.pips = String(next);
       cancelAnimationFrame(running);
       if (reducedMotion()) {
         still(next);
@@ -6697,7 +7028,7 @@ ${box.clientWidth}`;
       const r1 = pipRadius(next);
       const began = performance.now();
       const frame2 = (now) => {
-        const t = easeOutCubic2(Math.min(1, (now - began) / TURN_MS));
+        const t = easeOutCubic2(Math.min(1, (now - began) / TURN_MS2));
         draw(moves.map(([a, b]) => {
           if (!b) return [a[0], a[1], r0 * (1 - t)];
           if (!a) return [b[0], b[1], r1 * t];
@@ -6707,7 +7038,7 @@ ${box.clientWidth}`;
       };
       running = requestAnimationFrame(frame2);
     }
-    svg.dataset.pips = String(count);
+    svg2.dataset.pips = String(count);
     still(count);
     return { turn, pips: () => count };
   }
@@ -6737,7 +7068,7 @@ ${box.clientWidth}`;
     document.getElementById("vary").addEventListener("click", () => page.rollPattern("vary"));
   }
 
-  // web/src/chain.js
+  // ../../tmp/kavel-index-W9lh/web/src/chain.js
   var MAX_CHAIN = 16;
   var CHAIN_BARS = [1, 2, 3, 4, 6, 8, 12, 16];
   var SLOTS = 12;
@@ -6768,7 +7099,7 @@ ${box.clientWidth}`;
     return `Step ${index + 1}: ${what}, ${barsText(step.bars)}`;
   }
 
-  // web/src/chainBar.js
+  // ../../tmp/kavel-index-W9lh/web/src/chainBar.js
   var PLAY_TIP = "While on, the chain picks the pattern from the host's bar position. Automate Chain to switch it on and off.";
   var BELOW_HEADER_PX = 6;
   var INSIDE_PX = 8;
@@ -6780,7 +7111,7 @@ ${box.clientWidth}`;
     const button = document.getElementById("chainButton");
     const playChain = document.getElementById("chainOn");
     const list = document.getElementById("chainSteps");
-    const add = document.getElementById("chainAdd");
+    const add2 = document.getElementById("chainAdd");
     const { backend } = page;
     const slotCount = page.catalogue.slots;
     let builtKey = "";
@@ -6878,8 +7209,8 @@ ${box.clientWidth}`;
         element2.classList.toggle("lit", i === lit);
         list.append(element2);
       });
-      list.append(add);
-      add.disabled = all.length >= MAX_CHAIN;
+      list.append(add2);
+      add2.disabled = all.length >= MAX_CHAIN;
     }
     function placeIn(element2) {
       let x = 0;
@@ -6934,7 +7265,7 @@ ${box.clientWidth}`;
     page.setChainOpen = page.showChain;
     button.addEventListener("click", () => page.showChain(!page.chainOpen));
     playChain.addEventListener("click", () => backend.setParam("chainOn", !page.S.chainOn));
-    add.addEventListener("click", () => {
+    add2.addEventListener("click", () => {
       const all = steps();
       if (all.length >= MAX_CHAIN) return;
       all.push(nextStep(all));
@@ -6950,7 +7281,7 @@ ${box.clientWidth}`;
     page.renderers.push(render);
   }
 
-  // web/src/settings.js
+  // ../../tmp/kavel-index-W9lh/web/src/settings.js
   var SIZES2 = [0.75, 1, 1.25, 1.5];
   var RISE_MS2 = 260;
   var SINK_MS = 170;
@@ -7162,7 +7493,7 @@ ${box.clientWidth}`;
     page.renderers.push(renderSheet);
   }
 
-  // web/src/tips.js
+  // ../../tmp/kavel-index-W9lh/web/src/tips.js
   var TIPS3 = [
     "Send MIDI notes to the track to switch patterns: C picks pattern 1, C# pattern 2, up to B for 12, in any octave.",
     "In a DAW that doesn't send MIDI to effects, automate the Pattern parameter to switch patterns instead.",
@@ -7180,7 +7511,7 @@ ${box.clientWidth}`;
     "Mix sets how much of the effect you hear over the dry sound."
   ];
 
-  // web/src/notice.js
+  // ../../tmp/kavel-index-W9lh/web/src/notice.js
   function today(date = /* @__PURE__ */ new Date()) {
     return `${date.getFullYear()}-${date.getMonth() + 1}-${date.getDate()}`;
   }
@@ -7245,7 +7576,7 @@ ${box.clientWidth}`;
     page.renderers.push(renderNotice);
   }
 
-  // web/src/main.js
+  // ../../tmp/kavel-index-W9lh/web/src/main.js
   function waitForFonts() {
     const faces = ["900 16px 'Unbounded'", "500 16px 'Sora'", "700 16px 'Sora'"];
     const loads = Promise.all(faces.map((face) => document.fonts.load(face))).catch(() => {

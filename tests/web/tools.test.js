@@ -209,7 +209,8 @@ describe('Plays and Wet', () => {
     await tab.keyboard.type('1,2,3/4');
     await tab.keyboard.press('Enter');
     assert.equal(await chanceOf(tab), 4 * 65536 + 7);
-    assert.equal(await tab.locator('#plays').textContent(), '⟳3 in 4');
+    assert.equal(await tab.locator('#plays').textContent(), '3 in 4');
+    assert.equal(await tab.locator('#plays .plays-icon.every').count(), 1, 'the counter icon for every-n');
     await tab.keyboard.press('Control+z');
     assert.equal(await chanceOf(tab), 100);
 

@@ -2,6 +2,7 @@
 // the host last sent; in a browser each kind lives in local storage.
 
 import { MAX_NAME, MY_PATTERNS } from './constants.js';
+import { withoutModeTag } from './curveTags.js';
 
 export const KINDS = ['patterns', 'blocks', 'blockcats', 'gates', 'curves', 'rhythms'];
 const STORAGE_PREFIX = 'orvokavel.';
@@ -98,7 +99,8 @@ function createLibrary({ store, remote, canonical }) {
     saveGate: (name, text) => put('gates', name, text),
     removeGate: (name) => remove('gates', name),
     curves: () => lists.curves,
-    saveCurve: (name, text) => put('curves', name, text),
+    // A saved curve never turns new Custom blocks into another mode.
+    saveCurve: (name, text) => put('curves', name, withoutModeTag(text)),
     removeCurve: (name) => remove('curves', name),
     rhythms: () => lists.rhythms,
     saveRhythm: (text) => put('rhythms', text, text),

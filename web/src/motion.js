@@ -38,9 +38,11 @@ export function rollWord(element, word) {
       cell.classList.add('rolling');
       cell.style.setProperty('--delay', `${delay}ms`);
       cell.style.setProperty('--roll', `${LETTER_MS}ms`);
+      // The old letter is drawn by the style sheet from data-letter, so the
+      // element's text is the new word all through the roll.
       const out = document.createElement('span');
       out.className = 'roll-out';
-      out.textContent = from;
+      out.dataset.letter = from;
       const into = document.createElement('span');
       into.className = 'roll-in';
       into.textContent = to;

@@ -14,6 +14,7 @@ import { installRhythms } from './rhythmPopup.js';
 import { installVariantMenu } from './variantMenu.js';
 import { installSavedBlocks } from './savedBlocks.js';
 import { installFinder } from './finder.js';
+import { rollWord } from './motion.js';
 
 const MORE_GAP = 12;
 const MOST_OTHERS = 3;
@@ -218,7 +219,8 @@ export function buildOptionRow(page) {
     input.spellcheck = false;
     const shown = speedShown(sel);
     input.value = typing ? typing.text : shown;
-    input.placeholder = page.tool.glide ? page.tool.glide.name : '';
+    const firstSpeed = sel.find((b) => info().kind(b) === 'half');
+    input.placeholder = page.tool.glide ? page.tool.glide.name : (firstSpeed && firstSpeed.mode === 'custom' ? 'Edited' : '');
     input.title = page.tool.glide ? `${page.tool.glide.name}: ${page.tool.glide.speeds}. Or type a speed…` : SPEED_TIP;
     input.addEventListener('input', () => { typing = { text: input.value, caret: input.selectionStart }; input.classList.remove('bad'); });
     input.addEventListener('keydown', (e) => {
@@ -308,6 +310,12 @@ export function buildOptionRow(page) {
     if (mode === 'custom') {
       const current = sel[0] && sel[0].mode === 'custom' ? sel[0].curve : (tool.curve ? tool.curve.text : '');
       const mine = page.library.curves();
+      // The shape editor opens the one selected custom block.
+      if (sel.length === 1 && sel[0].mode === 'custom' && page.editBlock) {
+        const index = page.selectedBlocks()[0];
+        out.push({ key: 'edit', label: 'Edit curve', stay: true, tip: 'Edit this block\'s curve point by point',
+          action: () => page.editBlock(index) });
+      }
       if (!mine.some((c) => c.text === current) && !catalogue.curves.some((c) => c.text === current) && current) {
         out.push({ key: 'yours', label: 'Your curve', lit: true });
       }
@@ -402,12 +410,16 @@ export function buildOptionRow(page) {
     }
     const hidden = others.length - shown.length;
     more.textContent = `+${hidden} more`;
-    more.addEventListener('click', () => { if (page.showVariantMenu) page.showVariantMenu(mode, more); });
+    more.addEventListener('click', () => {
+      if (page.tool.stamping && page.showSavedPicker) page.showSavedPicker(more);
+      else page.showVariantMenu(mode, more);
+    });
     options.replaceChildren(...others.filter((e) => shown.includes(e)).map((e) => e.el), more, ...stays.map((e) => e.el));
   }
 
   let lastKey = '';
   let lastSelection = '';
+  const bold = document.createElement('b');
   function refreshVariants() {
     const sel = selected();
     const selKey = page.selectedBlocks().join(',') + '|' + page.currentText();
@@ -426,8 +438,9 @@ export function buildOptionRow(page) {
     lastKey = key;
     const colour = rowColour(mode, sel);
     document.getElementById('optionRow').style.setProperty('--row', colour);
-    const bold = document.createElement('b');
-    bold.textContent = cap.bold;
+    // The caption's word rolls to a new one like the tool names do.
+    const word = bold.dataset.word ?? bold.textContent;
+    if (!word) { bold.textContent = cap.bold; bold.dataset.word = cap.bold; } else if (word !== cap.bold) rollWord(bold, cap.bold);
     const line = document.createElement('div');
     line.className = 'what-line';
     line.append(bold, cap.rest);
@@ -477,6 +490,20 @@ export function buildOptionRow(page) {
     page.refreshTools();
     page.draw();
   };
+
+  // A press anywhere else first applies a speed being typed, as Return
+  // does, to the blocks selected at that moment (before the press can
+  // change the selection or the grid keeps the field from losing focus).
+  document.addEventListener('pointerdown', (e) => {
+    if (typing === null || (e.target.classList && e.target.classList.contains('speed-field'))) return;
+    const text = typing.text;
+    typing = null;
+    // A press on a row button keeps the row as it is until its click.
+    if (options.contains(e.target)) pressing = performance.now();
+    const field = options.querySelector('.speed-field');
+    if (!page.typeSpeed(text)) page.render();
+    if (field && document.activeElement === field) field.blur();
+  }, true);
 
   installRhythms(page);
   installSavedBlocks(page);

@@ -11,7 +11,7 @@
 //   tabs        [{ label, selected, action }]
 //   extra       { label, disabled, action }
 //   note        a line under the search
-//   groups      [{ name, colour, tiles: [{ label, icon, tick, words, action, remove }] }]
+//   groups      [{ name, colour, tiles: [{ label, icon, tick, words, tip, action, remove }] }]
 //               or a function giving them (asked again after a removal)
 //   scrollTo    the group to show first when no tile is ticked
 //   onActive    hears the active tile (or null) as it changes
@@ -120,6 +120,7 @@ export function showPicker(menus, stage, options) {
     element.setAttribute('role', 'option');
     element.classList.toggle('ticked', !!tile.tick);
     element.setAttribute('aria-selected', String(!!tile.tick));
+    if (tile.tip) element.title = tile.tip;
     if (tile.icon) {
       const icon = typeof tile.icon === 'function' ? tile.icon(tile) : tile.icon;
       icon.classList.add('picker-icon');

@@ -5,6 +5,8 @@
 import { playsLabel } from './blockInfo.js';
 import { raw } from './model.js';
 import { placeInside, toStage } from './popupPlace.js';
+import { playsIcon } from './playsIcons.js';
+import { chancePasses } from './blockInfo.js';
 
 const RAND_TIP = 'Random: a share of the times round, at random';
 const INC_TIP = 'Incremental: which times of every so many times round. 1/4 plays the first of every four, '
@@ -52,6 +54,8 @@ export function installPlaysPopup(page) {
     const sel = page.selection;
     let tab = first.chance > 100 ? 'inc' : 'rand';
     let pending = null;
+    // Passes typed without a count are of every n, n as the block shows it.
+    const count = first.chance > 100 ? chancePasses(first.chance).n : 4;
 
     const panel = document.createElement('div');
     panel.className = 'popup plays-popup';
@@ -76,7 +80,7 @@ export function installPlaysPopup(page) {
       placeInside(stage, panel, a.left, a.top - panel.offsetHeight - 6);
     };
 
-    const chanceOf = (typed) => (tab === 'rand' ? parseShare(typed) : parsePasses(typed, 4));
+    const chanceOf = (typed) => (tab === 'rand' ? parseShare(typed) : parsePasses(typed, count));
     const preview = (chance) => {
       let text = before;
       for (const index of page.selectedBlocks()) {
@@ -93,7 +97,7 @@ export function installPlaysPopup(page) {
       field.classList.toggle('bad', !!field.value && chance === null);
       const v = field.value.trim();
       rest.textContent = tab === 'rand' ? (v && !v.endsWith('%') && v !== 'always' ? '%' : '')
-        : (/^\d+(,\d+)*,?$/.test(v) ? '/4' : /\/$/.test(v) ? '4' : '');
+        : (/^\d+(,\d+)*,?$/.test(v) ? `/${count}` : /\/$/.test(v) ? `${count}` : '');
       if (chance === null) {
         pending = null;
         page.hovered = '';
@@ -108,7 +112,7 @@ export function installPlaysPopup(page) {
         const b = document.createElement('button');
         b.className = 'option plays-tab';
         b.classList.toggle('lit', id === tab);
-        b.textContent = label;
+        b.replaceChildren(playsIcon(id === 'rand' ? 'share' : 'every'), label);
         b.title = tip;
         b.addEventListener('click', () => {
           if (id === tab) return;

@@ -7,6 +7,7 @@ import { raw } from './model.js';
 import { chancePasses, playsLabel } from './blockInfo.js';
 import { wheelStepper } from './wheel.js';
 import { installPlaysPopup } from './playsPopup.js';
+import { turnIcon } from './playsIcons.js';
 
 export const PLAYS_SHARES = [100, 75, 50, 25];
 export const EVERIES = [2, 3, 4, 8];
@@ -124,16 +125,19 @@ export function buildPlaysWet(page) {
     const first = selected()[0];
     const label = first ? (playsLabel(first.chance) || '100%') : '';
     plays.classList.toggle('dim', !first);
-    plays.dataset.kind = first && first.chance > 100 ? 'every' : 'share';
-    if (plays.dataset.label !== label) {
+    const kind = first && first.chance > 100 ? 'every' : 'share';
+    if (plays.dataset.label !== label || plays.dataset.kind !== kind) {
       plays.dataset.label = label;
-      plays.replaceChildren();
+      plays.dataset.kind = kind;
       if (first) {
-        const icon = document.createElement('span');
-        icon.className = `plays-icon ${plays.dataset.kind}`;
-        icon.textContent = first.chance > 100 ? '⟳' : '⚄';
-        plays.append(icon, label);
-      }
+        // The same icon element stays while the kind does; a new kind turns it over.
+        const shown = plays.querySelector('.plays-icon');
+        const icon = shown && shown.classList.contains(kind) ? shown : turnIcon(shown, kind);
+        const words = document.createElement('span');
+        words.className = 'plays-label';
+        words.textContent = label;
+        plays.replaceChildren(icon, words);
+      } else plays.replaceChildren();
     }
     plays.title = 'How often the selected blocks play: click to pick, scroll or arrows to step';
     const f = firstFilter();

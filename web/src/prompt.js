@@ -6,7 +6,10 @@
 //   onSave(name, category) may refuse: false keeps the prompt open, a text
 //   keeps it open showing that text, and a promise is waited for (its value
 //   read the same way; {ok: false} keeps it open with a short note).
-//   categories: { list, picked, labels, colours, newAt, newLimit } or none.
+//   categories: { list, picked, labels, colours, newAt, newLimit, swatches }
+//   or none. swatches: { palette, colourOf(name) (null: no colour to pick),
+//   fresh(taken) (a new category's colour) } adds a colour row for the
+//   picked category; onSave then gets a third argument { colour }.
 //   extras.replaces(name): a warning to show while the typed name would
 //   replace something else ('' when it would not).
 
@@ -23,6 +26,54 @@ export function createPrompt(sheet) {
   const choices = sheet.querySelector('#promptCategories');
   const save = sheet.querySelector('#promptSave');
   let current = null;
+
+  // "Colour" and the swatches, under the categories while the picked one
+  // has a colour of its own.
+  const colourCaption = document.createElement('div');
+  colourCaption.className = 'caption';
+  colourCaption.id = 'promptColourCaption';
+  colourCaption.textContent = 'Colour';
+  const colourRow = document.createElement('div');
+  colourRow.id = 'promptColours';
+  colourRow.className = 'choices swatches';
+  colourRow.setAttribute('role', 'radiogroup');
+  colourRow.setAttribute('aria-labelledby', 'promptColourCaption');
+  choices.after(colourCaption, colourRow);
+
+  const colourOf = (name) => {
+    const swatches = current && current.categories && current.categories.swatches;
+    if (!swatches) return null;
+    return current.chosen[name] ?? swatches.colourOf(name);
+  };
+
+  function renderColours() {
+    const swatches = current && current.categories && current.categories.swatches;
+    const colour = swatches ? colourOf(current.picked) : null;
+    colourCaption.hidden = !colour;
+    colourRow.hidden = !colour;
+    colourRow.textContent = '';
+    if (!colour) return;
+    for (const c of swatches.palette) {
+      const swatch = document.createElement('button');
+      swatch.className = 'swatch';
+      swatch.setAttribute('role', 'radio');
+      swatch.setAttribute('aria-label', c);
+      swatch.title = c;
+      swatch.dataset.colour = c;
+      swatch.style.setProperty('--swatch', c);
+      const on = c.toLowerCase() === colour.toLowerCase();
+      swatch.classList.toggle('lit', on);
+      swatch.setAttribute('aria-checked', String(on));
+      swatch.addEventListener('click', () => {
+        current.chosen[current.picked] = c;
+        const chip = [...choices.querySelectorAll('.choice')].find((e) => e.dataset.category === current.picked);
+        if (chip) chip.style.setProperty('--chip', c);
+        renderColours();
+        field.focus();
+      });
+      colourRow.append(swatch);
+    }
+  }
 
   const blank = () => !field.value.trim();
 
@@ -44,6 +95,7 @@ export function createPrompt(sheet) {
       choice.classList.toggle('lit', on);
       choice.setAttribute('aria-checked', String(on));
     }
+    renderColours();
   }
 
   function chip(name) {
@@ -53,7 +105,8 @@ export function createPrompt(sheet) {
     choice.setAttribute('role', 'radio');
     choice.dataset.category = name;
     choice.textContent = labels[name] || name;
-    if (colours[name]) choice.style.setProperty('--chip', colours[name]);
+    const colour = current.chosen[name] || colours[name];
+    if (colour) choice.style.setProperty('--chip', colour);
     // Back to the name, so that Enter still saves.
     choice.addEventListener('click', () => {
       pick(name);
@@ -108,6 +161,12 @@ export function createPrompt(sheet) {
     }
     const at = Math.min(current.categories.newAt ?? list.length, list.length);
     list.splice(at, 0, typed);
+    // A new category takes the first colour no other category has.
+    const { swatches } = current.categories;
+    if (swatches) {
+      const taken = list.filter((n) => n !== typed).map((n) => colourOf(n)).filter(Boolean).map((c) => c.toLowerCase());
+      current.chosen[typed] = swatches.fresh(taken);
+    }
     current.added += 1;
     renderChoices();
     pick(typed);
@@ -118,6 +177,7 @@ export function createPrompt(sheet) {
     const categories = current && current.categories;
     caption.hidden = !categories;
     choices.hidden = !categories;
+    renderColours();
     if (!categories) return;
     for (const name of categories.list) choices.append(chip(name));
     if (current.added < (categories.newLimit ?? Infinity)) choices.append(newChip());
@@ -144,7 +204,8 @@ export function createPrompt(sheet) {
     save.disabled = true;
     let answer;
     try {
-      answer = await asked.onSave(name, asked.categories ? asked.picked : '');
+      const category = asked.categories ? asked.picked : '';
+      answer = await asked.onSave(name, category, { colour: colourOf(category) });
     } catch {
       answer = { ok: false };
     }
@@ -164,6 +225,7 @@ export function createPrompt(sheet) {
       picked: categories ? categories.picked || categories.list[0] : '',
       replaces: extras.replaces,
       added: 0,
+      chosen: {},
       busy: false,
       refused: false,
     };

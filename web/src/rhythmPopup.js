@@ -11,6 +11,7 @@ import { placeInside, toStage } from './popupPlace.js';
 const DEFAULT_RHYTHM = '3 3 2';
 const BAD_TYPING = 'Type lengths in 16ths, such as 3 3 2 (halves and thirds work too).';
 const TOO_MANY = 'Too many repeats for this block: try longer lengths.';
+const TOO_MANY_EDITING = 'Too many repeats for this block: try longer lengths, or a shape with fewer points.';
 export const REFRESHES = [[0, 'Off'], [16, '1 bar'], [8, '1/2'], [4, '1/4'], [2, '1/8']];
 const REFRESH_TIPS = {
   0: 'The block\'s first slice all the way through', 16: 'A new slice every bar', 8: 'A new slice every half bar',
@@ -18,6 +19,30 @@ const REFRESH_TIPS = {
 };
 const REFRESH_TIP = 'Grab a new slice to repeat every bar, half bar, beat or 8th, so the repeats follow the track. '
   + 'Off: the block\'s first slice all the way through';
+
+// Repeat Refresh's values: As Drawn (none), then the sixteenths it sets.
+const REFRESH_ALL = [null, 0, 16, 8, 4, 2];
+const REFRESH_WORDS = { 16: 'every bar', 8: 'every half bar', 4: 'every beat', 2: 'every 8th' };
+
+const SVG = 'http://www.w3.org/2000/svg';
+// Two bars of eighths: a solid cell where a new slice is grabbed, faint
+// ones where it repeats.
+function refreshIcon(sixteenths) {
+  const svg = document.createElementNS(SVG, 'svg');
+  svg.setAttribute('viewBox', '0 0 64 16');
+  svg.setAttribute('class', 'refresh-icon');
+  for (let cell = 0; cell < 16; cell++) {
+    const grabbed = sixteenths ? (cell * 2) % sixteenths === 0 : cell === 0;
+    const r = document.createElementNS(SVG, 'rect');
+    r.setAttribute('x', String(cell * 4 + (cell >= 8 ? 1 : 0)));
+    r.setAttribute('y', '2');
+    r.setAttribute('width', '3');
+    r.setAttribute('height', '12');
+    r.setAttribute('opacity', grabbed ? '1' : '0.28');
+    svg.append(r);
+  }
+  return svg;
+}
 
 export function installRhythms(page) {
   const info = () => page.blockInfo;
@@ -57,7 +82,11 @@ export function installRhythms(page) {
   };
 
   let open = null;
-  page.openRhythm = (anchor) => {
+  // `edit` (the shape editor's mode): { rhythm, preview(lengths) -> the
+  // pattern with the edited shape written out in them, or null when that
+  // needs too many points; closed(kept) }. Without it the pop-up sets the
+  // tool's rhythm and the selected Repeat blocks.
+  page.openRhythm = (anchor, edit = null) => {
     if (open) { open.keep(); return; }
     if (page.closePlays) page.closePlays();
     const stage = document.getElementById('stage');
@@ -80,18 +109,24 @@ export function installRhythms(page) {
     field.spellcheck = false;
     const sel = page.selection;
     const first = page.selectedBlocks().length ? page.parse(before.text).blocks[page.selectedBlocks()[0]] : null;
-    const shown = (first && page.blockInfo.name(first).startsWith('Rhythm ') ? page.blockInfo.name(first).slice(7).split(',')[0] : '')
+    const shown = edit ? (edit.rhythm || '')
+      : (first && page.blockInfo.name(first).startsWith('Rhythm ') ? page.blockInfo.name(first).slice(7).split(',')[0] : '')
       || page.tool.rhythm || '';
     field.value = shown;
     field.placeholder = page.lastRhythm || DEFAULT_RHYTHM;
     const strip = document.createElement('div');
     strip.className = 'rhythm-strip';
+    const bars = document.createElement('span');
+    bars.className = 'rhythm-bars caption';
+    const stripRow = document.createElement('div');
+    stripRow.className = 'rhythm-strip-row';
+    stripRow.append(strip, bars);
     const note = document.createElement('p');
     note.className = 'popup-note';
     note.hidden = true;
     const chips = document.createElement('div');
     chips.className = 'rhythm-chips';
-    panel.append(head, field, strip, note, chips);
+    panel.append(head, field, stripRow, note, chips);
     stage.append(panel);
     // Floating above its button, kept inside the editor.
     const place = () => {
@@ -102,19 +137,23 @@ export function installRhythms(page) {
     let pending = null;
     const drawStrip = (lengths) => {
       strip.replaceChildren();
+      bars.textContent = '';
       if (!lengths) return;
       const total = lengths.reduce((a, b) => a + b, 0);
-      const bars = total > 16 ? 2 : 1;
+      const count = total > 16 ? 2 : 1;
       let at = 0;
-      for (let i = 0; at < bars * 16; i = (i + 1) % lengths.length) {
+      for (let i = 0; at < count * 16; i = (i + 1) % lengths.length) {
         const box = document.createElement('span');
         box.className = 'rhythm-box';
-        box.style.width = `${(Math.min(lengths[i], bars * 16 - at) / (bars * 16)) * 100}%`;
+        box.style.width = `${(Math.min(lengths[i], count * 16 - at) / (count * 16)) * 100}%`;
         box.textContent = String(Math.round(lengths[i] * 100) / 100);
+        box.title = `${box.textContent} sixteenths`;
         strip.append(box);
         at += lengths[i];
       }
-      strip.dataset.bars = bars === 1 ? '1 bar' : '2 bars';
+      strip.dataset.bars = count === 1 ? '1 bar' : '2 bars';
+      strip.classList.toggle('two-bars', count === 2);
+      bars.textContent = strip.dataset.bars;
     };
     const refreshAdd = () => {
       const lengths = parseRhythm(field.value || field.placeholder);
@@ -148,16 +187,22 @@ export function installRhythms(page) {
         note.hidden = !field.value;
         note.textContent = BAD_TYPING;
         pending = null;
-        page.tool.rhythm = before.rhythm;
+        if (!edit) page.tool.rhythm = before.rhythm;
         page.hovered = '';
         page.render();
         return;
       }
-      const { text, refused } = withRhythm(before.text, lengths);
+      let text;
+      let refused;
+      if (edit) {
+        const written = edit.preview(lengths);
+        refused = !written;
+        text = written || before.text;
+      } else ({ text, refused } = withRhythm(before.text, lengths));
       note.hidden = !refused;
-      note.textContent = TOO_MANY;
+      note.textContent = edit ? TOO_MANY_EDITING : TOO_MANY;
       pending = { text, rhythm: rhythmText(lengths) };
-      page.tool.rhythm = pending.rhythm;
+      if (!edit) page.tool.rhythm = pending.rhythm;
       page.hovered = text === before.text ? '' : text;
       page.render();
       page.audition(text);
@@ -177,13 +222,15 @@ export function installRhythms(page) {
       open = null;
       page.hovered = '';
       page.audition('');
-      if (kept && pending && pending.text !== before.text) {
+      const written = kept && pending && pending.text !== before.text;
+      if (written) {
         page.setPattern(pending.text);
         page.lastRhythm = pending.rhythm;
-        if (sel.start >= 0) page.setSelection(sel.start, sel.end, sel.lanes);
+        if (sel.start >= 0 && !edit) page.setSelection(sel.start, sel.end, sel.lanes);
       } else if (!kept) {
-        page.tool.rhythm = before.rhythm;
+        if (!edit) page.tool.rhythm = before.rhythm;
       } else if (pending) page.lastRhythm = pending.rhythm;
+      if (edit && edit.closed) edit.closed(!!written);
       page.render();
     };
     const away = (e) => { if (!panel.contains(e.target) && e.target !== anchor) finish(true); };
@@ -200,13 +247,35 @@ export function installRhythms(page) {
     field.focus();
   };
 
+  // Repeat Refresh (the parameter) overrides every block's own refresh
+  // unless it is As Drawn (0).
+  const refreshAll = () => REFRESH_ALL[page.S.refreshAll] ?? null;
   page.refreshButton = () => {
-    const label = (REFRESHES.find(([v]) => v === page.refreshShown()) || [0, ''])[1];
-    return { key: 'refresh', label: page.refreshShown() ? `Refresh ${label}` : 'Refresh', stay: true, tip: REFRESH_TIP,
-      action: (anchor) => page.showPicker({ anchor, search: false, width: 236, noun: 'refreshes', groups: [{
-        name: 'Refresh', colour: COLOUR.repeat, tiles: REFRESHES.map(([v, l]) => ({
-          label: v ? `Every ${l === '1 bar' ? 'bar' : l}` : 'Off', words: REFRESH_TIPS[v], tick: page.refreshShown() === v,
-          action: () => page.applyRefresh(v) })) }] }) };
+    const shown = page.refreshShown();
+    const all = refreshAll();
+    const labelOf = (v) => (REFRESHES.find(([r]) => r === v) || [0, ''])[1];
+    let label = shown ? `Refresh ${labelOf(shown)}` : 'Refresh';
+    let tip = REFRESH_TIP;
+    let note;
+    if (all !== null) {
+      label = `All ${labelOf(all)}`;
+      tip = `Repeat Refresh is set: every Repeat block ${all ? `refreshes ${REFRESH_WORDS[all]}` : 'has refresh Off'}`
+        + `, in place of its own. ${REFRESH_TIP}`;
+      note = 'Repeat Refresh (the plugin\'s setting for automation) has every Repeat block '
+        + `${all ? `refreshing ${REFRESH_WORDS[all]}` : 'with refresh Off'}. A pick here is this block's own, heard on As Drawn.`;
+    }
+    return { key: 'refresh', label, stay: true, tip, lit: all !== null,
+      action: (anchor) => page.showPicker({ anchor, search: false, width: 236, noun: 'refreshes', note,
+        className: 'refresh-picker', groups: () => {
+          const groups = [{ name: 'Refresh', colour: COLOUR.repeat, tiles: REFRESHES.map(([v, l]) => ({
+            label: v ? `Every ${l === '1 bar' ? 'bar' : l}` : 'Off', tip: REFRESH_TIPS[v], icon: () => refreshIcon(v),
+            tick: page.refreshShown() === v, action: () => page.applyRefresh(v) })) }];
+          if (refreshAll() !== null) {
+            groups.push({ name: 'Repeat Refresh', colour: COLOUR.repeat, tiles: [{ label: 'As Drawn: each block\'s own',
+              tip: 'Set Repeat Refresh back to As Drawn', action: () => { page.backend.setParam('refreshAll', 0); page.render(); } }] });
+          }
+          return groups;
+        } }) };
   };
   page.refreshShown = () => {
     const blocks = page.parse(page.currentText()).blocks;

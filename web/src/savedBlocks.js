@@ -7,6 +7,7 @@ import { raw } from './model.js';
 import { parseSnippet } from './modelCache.js';
 import { naturalCompare } from './library.js';
 import { eraseBlocks } from './blockEdits.js';
+import { snippetPicture } from './snippetPicture.js';
 
 export const BLOCK_HOMES = ['repeat', 'half', 'reverse', 'scratch', 'stop', 'custom', 'mute', 'filter'];
 export const MAX_BLOCK_CATEGORIES = 4;
@@ -92,6 +93,31 @@ export function installSavedBlocks(page) {
       action: () => page.pickStamp(e) }));
   };
 
+  // Saved blocks as picker tiles: a picture of each, ticked while stamped,
+  // with a cross that deletes it.
+  page.savedTiles = (entries) => entries.map((e) => ({
+    label: e.name, words: [page.homeOf(e)],
+    tick: page.tool.stamping && !!page.tool.stamp && page.tool.stamp.name === e.name,
+    icon: () => snippetPicture(e.text, (b) => info().colour(b)),
+    action: () => { page.pickStamp(e); page.render(); },
+    remove: () => page.forgetBlocks(e.name),
+  }));
+  const homeColour = (home) => (isHome(home) ? COLOUR[home] : colourOf(home));
+  page.savedPickerTitle = (home) => {
+    if (!isHome(home)) return home;
+    const word = home === 'mute' ? 'volume' : home === 'filter' ? 'filter' : modes[home].label.toLowerCase();
+    return `Saved ${word} blocks`;
+  };
+
+  // The blocks of the category being stamped, alone in a picker.
+  page.showSavedPicker = (anchor) => {
+    const home = stampHome();
+    if (!home) return null;
+    return page.showPicker({ anchor, noun: 'saved blocks', className: 'saved-picker', onClose: () => page.render(),
+      groups: () => [{ name: page.savedPickerTitle(home), colour: homeColour(home),
+        tiles: page.savedTiles(library.blocks().filter((e) => page.homeOf(e) === home)) }] });
+  };
+
   page.forgetBlocks = (name) => {
     const gone = library.blocks().find((e) => e.name === name);
     if (!gone) return Promise.resolve();
@@ -121,6 +147,12 @@ export function installSavedBlocks(page) {
     return { name: `My blocks ${library.blocks().length + 1}` };
   }
 
+  // The first category colour no other category has.
+  const freshColour = (name) => {
+    const taken = new Set(page.userCategories().filter((c) => c.name !== name).map((c) => c.colour.toLowerCase()));
+    return CATEGORY_COLOURS.find((c) => !taken.has(c)) || CATEGORY_COLOURS[0];
+  };
+
   page.saveSelection = () => {
     const sel = page.selection;
     if (sel.start < 0) return;
@@ -133,13 +165,15 @@ export function installSavedBlocks(page) {
     const labels = Object.fromEntries(BLOCK_HOMES.map((h) => [h, modes[h].label]));
     const colours = Object.fromEntries([...BLOCK_HOMES.map((h) => [h, COLOUR[h]]), ...own.map((c) => [c.name, c.colour])]);
     const picked = offer.text ? page.homeOf(offer) : homeOfSnippet(snippet);
-    page.prompt.prompt('Save blocks', SAVE_NOTE, offer.name, (name, category) => {
+    const stored = (name) => library.blockCategories().find((c) => c.name === name);
+    // A user category's colour, new or changed, is stored after its blocks.
+    page.prompt.prompt('Save blocks', SAVE_NOTE, offer.name, (name, category, extra = {}) => {
       return library.saveBlocks(name, snippet, category).then(async (result) => {
         if (!result.ok) return result;
-        if (!isHome(category) && !library.blockCategories().some((c) => c.name === category)) {
-          const taken = new Set(page.userCategories().filter((c) => c.name !== category).map((c) => c.colour));
-          const colour = CATEGORY_COLOURS.find((c) => !taken.has(c)) || CATEGORY_COLOURS[0];
-          await library.saveBlockCategory(category, colour);
+        if (!isHome(category)) {
+          const colour = String(extra.colour || freshColour(category)).toLowerCase();
+          const was = stored(category);
+          if (!was || was.text !== colour) await library.saveBlockCategory(category, colour);
         }
         await tidyColours();
         const entry = library.blocks().find((e) => e.name === result.name);
@@ -147,7 +181,9 @@ export function installSavedBlocks(page) {
         page.render();
         return result;
       });
-    }, 'Save', { list, picked, labels, colours, newAt: list.length, newLimit: MAX_BLOCK_CATEGORIES - own.length });
+    }, 'Save', { list, picked, labels, colours, newAt: list.length, newLimit: MAX_BLOCK_CATEGORIES - own.length,
+      swatches: { palette: CATEGORY_COLOURS, colourOf: (c) => (isHome(c) ? null : colourOf(c)),
+        fresh: (taken) => CATEGORY_COLOURS.find((c) => !taken.includes(c)) || CATEGORY_COLOURS[0] } });
   };
 
   const save = document.getElementById('saveBlocks');
@@ -166,15 +202,32 @@ export function installSavedBlocks(page) {
     page.clearSelection();
     page.render();
   });
-  forget.addEventListener('click', () => {
-    const curve = page.tool.curve;
-    if (!curve) return;
-    library.removeCurve(curve.name).then(() => {
-      const first = catalogue.curves[0];
-      page.tool.curve = first ? { name: first.name, text: first.text } : null;
-      page.render();
-    });
+  forget.addEventListener('click', () => { if (page.tool.curve) page.forgetCurve(page.tool.curve.name); });
+
+  const isToolCurve = (entry) => !!page.tool.curve && entry.name === page.tool.curve.name && entry.text === page.tool.curve.text;
+
+  // Saving a curve (the library drops its mode tag): it becomes the Custom
+  // tool's curve as stored.
+  page.saveCurve = (name, text) => library.saveCurve(name, text).then((result) => {
+    const entry = result.ok && library.curves().find((c) => c.name === result.name);
+    if (entry) page.tool.curve = { name: entry.name, text: entry.text };
+    page.render();
+    return result;
   });
+
+  // Deleting a saved curve (a picker's cross or "Delete curve"): a tool
+  // drawing with it goes back to the first factory curve.
+  page.forgetCurve = (name) => {
+    const wasTool = library.curves().some((c) => c.name === name && isToolCurve(c));
+    return library.removeCurve(name).then((result) => {
+      if (wasTool && !library.curves().some(isToolCurve)) {
+        const first = catalogue.curves[0];
+        page.tool.curve = first ? { name: first.name, text: first.text } : null;
+      }
+      page.render();
+      return result;
+    });
+  };
 
   page.renderers.push(() => {
     const selectedAny = page.selectedBlocks().length > 0;

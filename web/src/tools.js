@@ -6,6 +6,7 @@ import { COLOUR, DRAW_COLOUR, GROUP_COLOUR } from './constants.js';
 import { glyph } from './modelCache.js';
 import { paintBlock } from './toolPaint.js';
 import { withLayer } from './layers.js';
+import { rollWord } from './motion.js';
 
 export const TIME_TOOLS = ['repeat', 'half', 'reverse', 'scratch', 'stop', 'custom'];
 const SHORT_GROUP = { 'Trance & house': 'Trance', 'Saws & tremolos': 'Saws' };
@@ -137,7 +138,7 @@ export function buildTools(page) {
     const out = TIME_TOOLS.map((id) => {
       const start = id === 'stop' && page.tapeDir === 'start';
       const mode = start ? 'start' : id;
-      return { id, label: start ? modes.start.label : modes[id].label, colour: COLOUR[mode],
+      return { id, label: start ? 'Tape start' : modes[id].label, colour: COLOUR[mode],
         tip: TIPS[id] || modes[id].help, icon: [mode, tool.variants[mode]] };
     });
     for (const cat of (page.userCategories ? page.userCategories() : [])) {
@@ -247,12 +248,36 @@ export function buildTools(page) {
     page.render();
   }
 
+  // The same tiles with new labels, colours or icons (Tape stop turned to
+  // Tape start, another shape picked in a category): changed in place, the
+  // labels rolling to their new words.
+  function update(list) {
+    list.forEach((tile, i) => {
+      const button = row.children[i];
+      const was = button.tile;
+      button.tile = tile;
+      button.title = tile.tip;
+      button.style.setProperty('--tile', tile.colour);
+      if (JSON.stringify(was.icon) !== JSON.stringify(tile.icon)) {
+        const icon = Array.isArray(tile.icon) ? toolIcon(tile.icon[0], tile.icon[1], page) : toolIcon(tile.icon, 0, page);
+        button.querySelector('.tile-icon').replaceWith(icon);
+      }
+      if (was.label !== tile.label) rollWord(button.querySelector('.tile-label'), tile.label);
+    });
+  }
+
   let shownKey = '';
+  let shownIds = '';
   let rowKind = null;
   function build() {
     const list = tiles();
     const key = JSON.stringify(list.map((t) => [t.id, t.label, t.colour, t.tip, t.icon]));
-    if (key !== shownKey) {
+    const ids = JSON.stringify(list.map((t) => t.id));
+    if (key !== shownKey && ids === shownIds) {
+      shownKey = key;
+      update(list);
+    } else if (key !== shownKey) {
+      shownIds = ids;
       const rising = rowKind !== null && rowKind !== (page.strip || 'time');
       rowKind = page.strip || 'time';
       shownKey = key;
@@ -268,7 +293,7 @@ export function buildTools(page) {
         label.className = 'tile-label';
         label.textContent = tile.label;
         button.append(icon, label);
-        button.addEventListener('click', () => pressTile(tile));
+        button.addEventListener('click', () => pressTile(button.tile));
         button.tile = tile;
         if (rising && button.animate) {
           button.animate([{ transform: 'translateY(110%)', opacity: 0 }, { transform: 'none', opacity: 1 }],

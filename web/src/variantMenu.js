@@ -19,11 +19,15 @@ export function installVariantMenu(page) {
     const groups = () => {
       const sel = selected();
       const out = [];
+      // The tool's own saved blocks first, while nothing is selected.
+      const home = mode === 'start' ? 'stop' : mode;
+      const saved = sel.length || !page.savedTiles ? [] : page.library.blocks().filter((e) => page.homeOf(e) === home);
+      if (saved.length) out.push({ name: 'Saved blocks', colour: COLOUR[home], tiles: page.savedTiles(saved) });
       if (mode === 'custom') {
         const current = sel[0] && sel[0].mode === 'custom' ? sel[0].curve : (tool.curve ? tool.curve.text : '');
         const tiles = (list, mine) => list.map((c) => ({ label: c.name, tick: c.text === current,
           icon: () => toolIconFor(c.text), action: () => page.pickCurve(c.name, c.text),
-          remove: mine ? () => page.library.removeCurve(c.name) : undefined }));
+          remove: mine ? () => page.forgetCurve(c.name) : undefined }));
         if (page.library.curves().length) out.push({ name: 'My curves', colour: COLOUR.custom, tiles: tiles(page.library.curves(), true) });
         out.push({ name: 'Starter curves', colour: COLOUR.custom, tiles: tiles(catalogue.curves, false) });
         return out;
@@ -55,7 +59,11 @@ export function installVariantMenu(page) {
       }
       return out;
     };
-    const close = page.showPicker({ anchor, noun: time ? 'kinds' : 'shapes', groups,
+    // Custom: "Edit curve" opens the one selected block's shape.
+    const one = selected().length === 1 ? page.selectedBlocks()[0] : -1;
+    const extra = mode === 'custom' && one >= 0 && page.editBlock
+      ? { label: 'Edit curve', action: () => page.editBlock(one) } : undefined;
+    const close = page.showPicker({ anchor, noun: time ? 'kinds' : 'shapes', groups, extra,
       className: 'variant-picker', onClose: () => page.render() });
     return close;
   };
