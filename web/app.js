@@ -1,6 +1,6 @@
 // Built from web/src by scripts/bundle-page; edit the sources, not this file.
 (() => {
-  // ../../tmp/kavel-index-W9lh/web/src/httpBackend.js
+  // web/src/httpBackend.js
   function installHttpBackend(win) {
     if (win.__JUCE__ || !new URLSearchParams(win.location.search).has("bridge")) return;
     const base = new URL(".", win.location.href);
@@ -49,7 +49,7 @@
   }
   installHttpBackend(window);
 
-  // ../../tmp/kavel-index-W9lh/web/src/constants.js
+  // web/src/constants.js
   var MAX_LAYERS = 4;
   var MAX_NAME = 40;
   var MY_PATTERNS = "My patterns";
@@ -107,7 +107,7 @@
   var TEXT = "Sora, system-ui, sans-serif";
   var FONT_WAIT_MS = 2500;
 
-  // ../../tmp/kavel-index-W9lh/web/src/bridge.js
+  // web/src/bridge.js
   var TAG = "json:";
   function pack(value) {
     const json = JSON.stringify(value === void 0 ? null : value);
@@ -152,7 +152,7 @@
     };
   }
 
-  // ../../tmp/kavel-index-W9lh/web/src/model.js
+  // web/src/model.js
   var CACHE_LIMIT = 600;
   var model = null;
   var catalogue = null;
@@ -180,7 +180,7 @@
     return parse(text).text;
   }
 
-  // ../../tmp/kavel-index-W9lh/web/src/curveTags.js
+  // web/src/curveTags.js
   var MODE_TAGS = ["repeat", "half", "reverse", "stop", "start", "scratch"];
   function withoutModeTag(text) {
     const value = String(text ?? "");
@@ -206,7 +206,7 @@
     return body;
   }
 
-  // ../../tmp/kavel-index-W9lh/web/src/library.js
+  // web/src/library.js
   var KINDS = ["patterns", "blocks", "blockcats", "gates", "curves", "rhythms"];
   var STORAGE_PREFIX = "orvokavel.";
   var collator = new Intl.Collator("en", { numeric: true, sensitivity: "base" });
@@ -334,7 +334,7 @@
     return library;
   }
 
-  // ../../tmp/kavel-index-W9lh/web/src/backends.js
+  // web/src/backends.js
   var UNDO_LIMIT = 200;
   function canonicalSlots(slots, canonical2) {
     return Array.isArray(slots) ? slots.map((t) => canonical2(t)) : slots;
@@ -514,7 +514,7 @@
     };
   }
 
-  // ../../tmp/kavel-index-W9lh/web/src/layers.js
+  // web/src/layers.js
   function splitLayers(slotText) {
     return String(slotText).split(";");
   }
@@ -569,7 +569,7 @@
     return { text: parts.join(";"), shown: index + 1, origins };
   }
 
-  // ../../tmp/kavel-index-W9lh/web/src/browse.js
+  // web/src/browse.js
   function createBrowser({ catalogue: catalogue2, library, canonical: canonical2, parse: parse3 }) {
     const factoryCategories = catalogue2.categories;
     function patternCategories() {
@@ -617,7 +617,7 @@
     return { patternCategories, categoryItems, menuOrder, stepIndex, categoryFor, patternName, slotName };
   }
 
-  // ../../tmp/kavel-index-W9lh/web/src/page.js
+  // web/src/page.js
   function createPage({ catalogue: catalogue2, backend, library, browser, inPlugin, bridge }) {
     const page = {
       catalogue: catalogue2,
@@ -722,7 +722,7 @@
     return page;
   }
 
-  // ../../tmp/kavel-index-W9lh/web/src/colours.js
+  // web/src/colours.js
   function createBlockColour(catalogue2) {
     const modes = Object.fromEntries(catalogue2.modes.map((m) => [m.id, m]));
     return function blockColour(block) {
@@ -737,7 +737,7 @@
     };
   }
 
-  // ../../tmp/kavel-index-W9lh/web/src/minimap.js
+  // web/src/minimap.js
   var TICKS = 192;
   function drawMiniMap(context, blocks, w, h, blockColour) {
     context.fillStyle = PAL.lane;
@@ -776,7 +776,7 @@
     };
   }
 
-  // ../../tmp/kavel-index-W9lh/web/src/motion.js
+  // web/src/motion.js
   var LETTER_GAP_MS = 34;
   var LETTER_MS = 300;
   var SETTLE_MS = 310;
@@ -842,7 +842,7 @@
     });
   }
 
-  // ../../tmp/kavel-index-W9lh/web/src/raised.js
+  // web/src/raised.js
   var BOXES = "button:not(.flat), .slot-number";
   function parseColour(text) {
     const parts = String(text).match(/[\d.]+/g);
@@ -975,7 +975,7 @@
     follow();
   }
 
-  // ../../tmp/kavel-index-W9lh/web/src/picks.js
+  // web/src/picks.js
   var PICK_MS = 220;
   function sideFrames(offsets, from, to, rising) {
     const count = offsets.length;
@@ -1036,7 +1036,7 @@
     };
   }
 
-  // ../../tmp/kavel-index-W9lh/web/src/platform.js
+  // web/src/platform.js
   function installPluginGuards() {
     window.addEventListener("contextmenu", (event) => event.preventDefault());
     window.addEventListener(
@@ -1111,7 +1111,7 @@
     }
   }
 
-  // ../../tmp/kavel-index-W9lh/web/src/header.js
+  // web/src/header.js
   var PREVIEW_TIP = "Preview: while the host is stopped, play a drum loop through the pattern. The host playing turns it off";
   function buildHeader(page, blockColour) {
     const { backend } = page;
@@ -1174,7 +1174,7 @@
     });
   }
 
-  // ../../tmp/kavel-index-W9lh/web/src/gates.js
+  // web/src/gates.js
   var GATES = "Gates";
   var PUMPS = "Pumps & fades";
   var NO_GATE = { name: "No gate", text: "1bar|", category: GATES, none: true };
@@ -1265,7 +1265,7 @@
     fillGap(covered, TICKS2);
   }
 
-  // ../../tmp/kavel-index-W9lh/web/src/saving.js
+  // web/src/saving.js
   var PATTERN_NOTE = "It shows in that category in the presets, in every project. Saving over a name replaces it.";
   var GATE_NOTE = "It shows under My gates, in every project, and drops onto any pattern's volume lane. Saving over a name replaces it.";
   var sameName = (a, b) => a.trim().toLowerCase() === b.trim().toLowerCase();
@@ -1342,14 +1342,14 @@
     );
   }
 
-  // ../../tmp/kavel-index-W9lh/web/src/layerPreset.js
+  // web/src/layerPreset.js
   var NOTE = "It shows in that category in the presets, in every project, ready to load into any layer. Saving over a name replaces it.";
   function saveLayerPreset(page, index) {
     const text = canonical(layerText(page.slotText(), index));
     savePatternPrompt(page, text, `Save layer ${index + 1}`, NOTE, false);
   }
 
-  // ../../tmp/kavel-index-W9lh/web/src/layerMenu.js
+  // web/src/layerMenu.js
   function layerMenuItems(page, index, change) {
     const count = layerCount(page.slotText());
     const move = (to) => () => change(moveLayer(page.slotText(), index, to, page.shownLayer()));
@@ -1367,7 +1367,7 @@
     ];
   }
 
-  // ../../tmp/kavel-index-W9lh/web/src/playhead.js
+  // web/src/playhead.js
   var CATCH_UP_LIMIT_MS = 250;
   function createHead() {
     return { running: false, pos: 0, bpm: 120, at: 0, layers: null, cycles: null };
@@ -1397,7 +1397,7 @@
     return levels;
   }
 
-  // ../../tmp/kavel-index-W9lh/web/src/tabMotion.js
+  // web/src/tabMotion.js
   var SLIDE_MS = 260;
   var GROW_MS = 200;
   var GROW_DELAY_MS = 70;
@@ -1469,7 +1469,7 @@
     }
   }
 
-  // ../../tmp/kavel-index-W9lh/web/src/tabDrag.js
+  // web/src/tabDrag.js
   var THRESHOLD_PX = 5;
   var GAP_PX = 2;
   function installTabDrag(row, { selector, tabs, scale, drop }) {
@@ -1553,7 +1553,7 @@
     }, true);
   }
 
-  // ../../tmp/kavel-index-W9lh/web/src/layerTabs.js
+  // web/src/layerTabs.js
   var LAYER_HINT = "Drag to move it, right-click for more; [ and ] go between layers";
   var ADD_TIP = "Add a layer: another pattern playing at the same time, on this one's output";
   function describeBlocks(blocks, modes) {
@@ -1697,7 +1697,7 @@
     return { render, drawHeads };
   }
 
-  // ../../tmp/kavel-index-W9lh/web/src/patternName.js
+  // web/src/patternName.js
   var SIZES = [30, 28, 26, 24, 22, 20];
   function createNameFitter(box, text) {
     let fitted = "";
@@ -1714,7 +1714,7 @@ ${box.clientWidth}`;
     };
   }
 
-  // ../../tmp/kavel-index-W9lh/web/src/patternRow.js
+  // web/src/patternRow.js
   function buildPatternRow(page, blockColour) {
     const caption = document.getElementById("patternCaption");
     const showName = createNameFitter(
@@ -1733,7 +1733,7 @@ ${box.clientWidth}`;
     return layerTabs.drawHeads;
   }
 
-  // ../../tmp/kavel-index-W9lh/web/src/popupPlace.js
+  // web/src/popupPlace.js
   var INSIDE = 8;
   function toStage(stage, rect) {
     const frame = stage.getBoundingClientRect();
@@ -1756,7 +1756,7 @@ ${box.clientWidth}`;
     element2.style.visibility = "";
   }
 
-  // ../../tmp/kavel-index-W9lh/web/src/picker.js
+  // web/src/picker.js
   var ANCHORED_WIDTH = 540;
   var FREE_WIDTH = 620;
   var ANCHORED_MOST = 460;
@@ -2024,7 +2024,7 @@ ${box.clientWidth}`;
     return { element: panel, close, rebuild, active: () => active ? active.tile : null };
   }
 
-  // ../../tmp/kavel-index-W9lh/web/src/loader.js
+  // web/src/loader.js
   var TILE_W = 52;
   var TILE_H = 16;
   function canvasIcon(draw) {
@@ -2117,7 +2117,7 @@ ${box.clientWidth}`;
     return { showLoader, isOpen: () => !!open };
   }
 
-  // ../../tmp/kavel-index-W9lh/web/src/nudge.js
+  // web/src/nudge.js
   var ALL_LANES = 7;
   function lengthOf(text) {
     return String(text).split("|")[0];
@@ -2143,7 +2143,7 @@ ${box.clientWidth}`;
     };
   }
 
-  // ../../tmp/kavel-index-W9lh/web/src/patternMenu.js
+  // web/src/patternMenu.js
   var CLIPBOARD_PREFIX = "orvoKavel pattern: ";
   var isMac = () => /Mac|iPhone|iPad/.test(navigator.platform || "");
   function copyPattern(page) {
@@ -2217,7 +2217,7 @@ ${box.clientWidth}`;
     page.showMenu(patternMenuItems(page), anchor);
   }
 
-  // ../../tmp/kavel-index-W9lh/web/src/patternActions.js
+  // web/src/patternActions.js
   function installPatternActions(page, blockColour) {
     const loader = createLoader(page, blockColour);
     const nudge = createNudger(page.constants.TICKS);
@@ -2242,7 +2242,7 @@ ${box.clientWidth}`;
     document.getElementById("patternName").addEventListener("click", page.showPatternMenu);
   }
 
-  // ../../tmp/kavel-index-W9lh/web/src/modelCache.js
+  // web/src/modelCache.js
   function cached(limit, compute) {
     const map = /* @__PURE__ */ new Map();
     return (key, ...args) => {
@@ -2262,7 +2262,7 @@ ${box.clientWidth}`;
   var timeline = (text, n) => timelines(`${n}|${text}`, text, n);
   var parseSnippet = (text) => snippets(text, text);
 
-  // ../../tmp/kavel-index-W9lh/web/src/rhythm.js
+  // web/src/rhythm.js
   var UNITS_PER_SIXTEENTH = 12;
   var CURVE_UNIT = 192;
   var LONGEST_CYCLE = 384;
@@ -2314,7 +2314,7 @@ ${box.clientWidth}`;
     return points.map(([t, l]) => `${t}~${l}`).join("/") + (cycle ? `@${total}` : "");
   }
 
-  // ../../tmp/kavel-index-W9lh/web/src/toolPaint.js
+  // web/src/toolPaint.js
   var MIN_SPEED = 0.05;
   var MAX_SPEED = 3;
   var SPEED_VALUES = { tape: 0.5, keep: 0.5, quarter: 0.25, "2/3": 2 / 3, "3/4": 0.75, double: 2 };
@@ -2396,7 +2396,7 @@ ${box.clientWidth}`;
     return keepExtras(paint(text, block.start, end), block);
   }
 
-  // ../../tmp/kavel-index-W9lh/web/src/tools.js
+  // web/src/tools.js
   var TIME_TOOLS = ["repeat", "half", "reverse", "scratch", "stop", "custom"];
   var SHORT_GROUP = { "Trance & house": "Trance", "Saws & tremolos": "Saws" };
   var RISE_MS = 300;
@@ -2699,7 +2699,7 @@ ${box.clientWidth}`;
     });
   }
 
-  // ../../tmp/kavel-index-W9lh/web/src/blockInfo.js
+  // web/src/blockInfo.js
   var REFRESH_LABELS = { 16: "1 bar", 8: "1/2", 4: "1/4", 2: "1/8" };
   var LEVELS = ["silent", "duck", "level50", "level75"];
   var LEVEL_GAINS = [0, 0.25, 0.5, 0.75];
@@ -2822,7 +2822,7 @@ ${box.clientWidth}`;
     return `${shown} of ${n}`;
   }
 
-  // ../../tmp/kavel-index-W9lh/web/src/hints.js
+  // web/src/hints.js
   var KEY = "orvoKavel.hints";
   var HINT_TIMES = 4;
   function createHints(storage = globalThis.localStorage) {
@@ -2852,7 +2852,7 @@ ${box.clientWidth}`;
     };
   }
 
-  // ../../tmp/kavel-index-W9lh/web/src/rhythmPopup.js
+  // web/src/rhythmPopup.js
   var DEFAULT_RHYTHM = "3 3 2";
   var BAD_TYPING = "Type lengths in 16ths, such as 3 3 2 (halves and thirds work too).";
   var TOO_MANY = "Too many repeats for this block: try longer lengths.";
@@ -3144,7 +3144,7 @@ ${box.clientWidth}`;
     };
   }
 
-  // ../../tmp/kavel-index-W9lh/web/src/variantMenu.js
+  // web/src/variantMenu.js
   function installVariantMenu(page) {
     const { catalogue: catalogue2 } = page;
     const modes = Object.fromEntries(catalogue2.modes.map((m) => [m.id, m]));
@@ -3236,7 +3236,7 @@ ${box.clientWidth}`;
     }
   }
 
-  // ../../tmp/kavel-index-W9lh/web/src/blockEdits.js
+  // web/src/blockEdits.js
   var laneBit = (lane) => 1 << lane;
   var blockEnd = (block) => block.start + block.length;
   function liftBlock(text, block, copy) {
@@ -3278,7 +3278,7 @@ ${box.clientWidth}`;
     return blocks.findIndex((b) => b.lane === lane && b.start === start3);
   }
 
-  // ../../tmp/kavel-index-W9lh/web/src/snippetPicture.js
+  // web/src/snippetPicture.js
   var WIDTH = 52;
   var HEIGHT = 16;
   function snippetPicture(text, colourOf) {
@@ -3306,7 +3306,7 @@ ${box.clientWidth}`;
     return canvas;
   }
 
-  // ../../tmp/kavel-index-W9lh/web/src/savedBlocks.js
+  // web/src/savedBlocks.js
   var BLOCK_HOMES = ["repeat", "half", "reverse", "scratch", "stop", "custom", "mute", "filter"];
   var MAX_BLOCK_CATEGORIES = 4;
   var CATEGORY_COLOURS = ["#ff8a3d", "#ffd84d", "#9be36b", "#3fd4a2", "#5cc8ff", "#7d8bff", "#c77dff", "#ff6fa8"];
@@ -3530,7 +3530,7 @@ ${box.clientWidth}`;
     });
   }
 
-  // ../../tmp/kavel-index-W9lh/web/src/finder.js
+  // web/src/finder.js
   function installFinder(page) {
     const { catalogue: catalogue2 } = page;
     const modes = Object.fromEntries(catalogue2.modes.map((m) => [m.id, m]));
@@ -3637,7 +3637,7 @@ ${box.clientWidth}`;
     page.showFind = page.showFinder;
   }
 
-  // ../../tmp/kavel-index-W9lh/web/src/optionRow.js
+  // web/src/optionRow.js
   var MORE_GAP = 12;
   var MOST_OTHERS = 3;
   var PRESS_HOLD_MS = 2e3;
@@ -4023,6 +4023,7 @@ ${box.clientWidth}`;
       if (b.tip) button.title = b.tip;
       if (b.colour) button.style.setProperty("--option", b.colour);
       button.classList.toggle("lit", !!b.lit);
+      if (b.disabled) button.disabled = true;
       if (b.toggle) button.setAttribute("aria-pressed", String(!!b.lit));
       button.addEventListener("pointerdown", () => {
         pressing = performance.now();
@@ -4084,11 +4085,12 @@ ${box.clientWidth}`;
         if (sel.length && had !== selKey) page.selectionChanged(sel);
       }
       const mode = shownMode();
-      const list = buttonsFor(mode, sel);
-      const cap = caption(mode, sel);
+      const editing = page.shapeRow ? page.shapeRow() : null;
+      const list = editing ? editing.list : buttonsFor(mode, sel);
+      const cap = editing ? editing.caption : caption(mode, sel);
       const key = JSON.stringify([
         mode,
-        list.map((b) => [b.key, b.label, b.lit, b.tip]),
+        list.map((b) => [b.key, b.label, b.lit, b.tip, !!b.disabled]),
         cap,
         page.tool.glide,
         typing === null,
@@ -4097,7 +4099,7 @@ ${box.clientWidth}`;
       if (key === lastKey) return;
       if (pressing && performance.now() - pressing < PRESS_HOLD_MS) return;
       lastKey = key;
-      const colour = rowColour(mode, sel);
+      const colour = editing ? editing.colour : rowColour(mode, sel);
       document.getElementById("optionRow").style.setProperty("--row", colour);
       const word = bold.dataset.word ?? bold.textContent;
       if (!word) {
@@ -4106,7 +4108,7 @@ ${box.clientWidth}`;
       } else if (word !== cap.bold) rollWord(bold, cap.bold);
       const line = document.createElement("div");
       line.className = "what-line";
-      line.append(bold, cap.rest);
+      line.append(...cap.lead ? [cap.lead] : [], bold, cap.rest);
       const parts = [line];
       what.title = "";
       if (cap.hint) {
@@ -4171,7 +4173,7 @@ ${box.clientWidth}`;
     return { glyph };
   }
 
-  // ../../tmp/kavel-index-W9lh/web/src/wheel.js
+  // web/src/wheel.js
   var BIG_DELTA_PX = 50;
   var STEP_PX = 24;
   var PAUSE_MS = 400;
@@ -4198,7 +4200,7 @@ ${box.clientWidth}`;
     };
   }
 
-  // ../../tmp/kavel-index-W9lh/web/src/playsIcons.js
+  // web/src/playsIcons.js
   var SVG3 = "http://www.w3.org/2000/svg";
   var TURN_MS = 240;
   function svg(className) {
@@ -4238,7 +4240,7 @@ ${box.clientWidth}`;
     return icon;
   }
 
-  // ../../tmp/kavel-index-W9lh/web/src/playsPopup.js
+  // web/src/playsPopup.js
   var RAND_TIP = "Random: a share of the times round, at random";
   var INC_TIP = "Incremental: which times of every so many times round. 1/4 plays the first of every four, 2/2 the second of every two, 1,2,3/4 the first three of every four";
   var PLAYS_INCS = ["1/2", "2/2", "1/4", "4/4"];
@@ -4397,7 +4399,7 @@ ${box.clientWidth}`;
     };
   }
 
-  // ../../tmp/kavel-index-W9lh/web/src/playsWet.js
+  // web/src/playsWet.js
   var PLAYS_SHARES = [100, 75, 50, 25];
   var EVERIES = [2, 3, 4, 8];
   var WET_CLICKS = [100, 75, 50, 25];
@@ -4542,7 +4544,7 @@ ${box.clientWidth}`;
     });
   }
 
-  // ../../tmp/kavel-index-W9lh/web/src/gridGeometry.js
+  // web/src/gridGeometry.js
   var RULER = 30;
   var LANE_GAP = 10;
   var BOTTOM = 8;
@@ -4633,7 +4635,7 @@ ${box.clientWidth}`;
     return 1 - (1 - t) ** 3;
   }
 
-  // ../../tmp/kavel-index-W9lh/web/src/blockDraw.js
+  // web/src/blockDraw.js
   var alpha = (hex, a) => {
     const n = parseInt(hex.slice(1), 16);
     return `rgba(${n >> 16 & 255}, ${n >> 8 & 255}, ${n & 255}, ${a})`;
@@ -4919,7 +4921,7 @@ ${box.clientWidth}`;
     return lower.slice(0, -1).concat(upper.slice(0, -1));
   }
 
-  // ../../tmp/kavel-index-W9lh/web/src/timeStrip.js
+  // web/src/timeStrip.js
   function timeScale(deepest) {
     let scale = 0.25;
     while (scale < deepest) scale *= 2;
@@ -4988,7 +4990,7 @@ ${box.clientWidth}`;
     return scale;
   }
 
-  // ../../tmp/kavel-index-W9lh/web/src/selection.js
+  // web/src/selection.js
   var NO_SELECTION = Object.freeze({ start: -1, end: -1, lanes: 0 });
   var same = (a, b) => a.start === b.start && a.length === b.length && a.lane === b.lane && a.mode === b.mode && a.variant === b.variant && a.curve === b.curve;
   function inSelection(sel, block) {
@@ -5071,7 +5073,7 @@ ${box.clientWidth}`;
     return api;
   }
 
-  // ../../tmp/kavel-index-W9lh/web/src/levelStroke.js
+  // web/src/levelStroke.js
   var VOLUME2 = 1;
   var BIT = laneBit(VOLUME2);
   var UNIT = 192;
@@ -5275,7 +5277,7 @@ ${box.clientWidth}`;
     return result;
   }
 
-  // ../../tmp/kavel-index-W9lh/web/src/gridGestures.js
+  // web/src/gridGestures.js
   var START_PX = 3;
   var CLICK_PX = 6;
   var ARMED_PX = 4;
@@ -5389,10 +5391,20 @@ ${box.clientWidth}`;
     }
     function endPress(pt) {
       clearTimeout(G.longTimer);
-      lastPress = { time: G.time, x: G.press.x, y: G.press.y, button: G.button, click: G.maxDist <= CLICK_PX };
+      lastPress = {
+        time: G.time,
+        x: G.press.x,
+        y: G.press.y,
+        button: G.button,
+        click: G.maxDist <= CLICK_PX && !G.laneOpened,
+        before: G.start
+      };
     }
     function release(pt) {
-      if (!G) return;
+      if (!G) {
+        if (page.shapeEditor) page.shapeEditor.release(pt);
+        return;
+      }
       endPress(pt);
       if (G.longFired) {
         selection.grow(G.selBefore, G.block);
@@ -5425,6 +5437,7 @@ ${box.clientWidth}`;
       const pt = local(event);
       const boxes = geometry.boxes();
       const lane = laneAt(boxes, pt.y);
+      if (page.shapeEditor && page.isEditing() && page.shapeEditor.press(event, pt, lane)) return;
       if (lane < 0) return;
       const text = page.currentText();
       const blocks = blocksOf2(text);
@@ -5463,10 +5476,22 @@ ${box.clientWidth}`;
       if (lane !== page.focusLane && !tool.stamping) {
         if (lastLanePress && lastLanePress.lane === lane && now - lastLanePress.time < DOUBLE_MS) {
           lastLanePress = null;
+          G.laneOpened = true;
           page.chooseToolForLane(lane);
           page.render();
         } else lastLanePress = { lane, time: now };
         return;
+      }
+      if (secondOfDouble && event.button === 0 && page.editBlock) {
+        const before = lastPress.before || text;
+        const hitBefore = hitAt(blocksOf2(before), boxes, grid.clientWidth, pt.x, pt.y, { touch });
+        if (hitBefore.index >= 0 && page.canEdit(before, hitBefore.index)) {
+          G = null;
+          lastPress = null;
+          if (before !== text) page.setPattern(before);
+          page.editBlock(hitBefore.index);
+          return;
+        }
       }
       if (event.button === 2) {
         G = null;
@@ -5552,6 +5577,7 @@ ${box.clientWidth}`;
     }
     function move(event) {
       const pt = local(event);
+      if (!G && page.shapeEditor && page.shapeEditor.move(event, pt)) return;
       if (!G) {
         hover(pt, event);
         return;
@@ -5654,7 +5680,10 @@ ${box.clientWidth}`;
     grid.addEventListener("lostpointercapture", () => {
       if (G) release(G.last);
     });
-    grid.addEventListener("pointercancel", () => drop());
+    grid.addEventListener("pointercancel", () => {
+      drop();
+      if (page.shapeEditor) page.shapeEditor.drop();
+    });
     grid.addEventListener("pointerleave", () => {
       if (!G) page.clearHover();
     });
@@ -5676,7 +5705,7 @@ ${box.clientWidth}`;
     };
   }
 
-  // ../../tmp/kavel-index-W9lh/web/src/selectionKeys.js
+  // web/src/selectionKeys.js
   function installSelectionKeys(page, selection) {
     const model2 = raw();
     let clipboard = "";
@@ -5731,7 +5760,1605 @@ ${box.clientWidth}`;
     page.blockClipboard = () => clipboard;
   }
 
-  // ../../tmp/kavel-index-W9lh/web/src/grid.js
+  // web/src/shapeModel.js
+  var UNIT2 = 192;
+  var MAX_LAG = 384;
+  var MOST_POINTS2 = 96;
+  var FIT_POINTS = 32;
+  var CYCLE_UNIT = 48;
+  var MIN_CYCLE = 3;
+  var MAX_BEND_SPEED = 3;
+  var FINE_RANGES = [20, 10, 5, 2.5, 1];
+  var GLIDES = [[0, "Off"], [1, "1/16"], [2, "1/8"], [4, "1/4"], [8, "1/2"], [16, "1 bar"]];
+  var REPEAT_NOTES = [
+    ["1/2", 2],
+    ["1/4", 1],
+    ["1/4.", 1.5],
+    ["1/4T", 2 / 3],
+    ["1/8", 0.5],
+    ["1/8.", 0.75],
+    ["1/8T", 1 / 3],
+    ["1/16", 0.25],
+    ["1/16.", 0.375],
+    ["1/16T", 1 / 6],
+    ["1/32", 0.125],
+    ["1/32T", 1 / 12],
+    ["1/64", 0.0625]
+  ];
+  var clamp3 = (v, lo, hi) => Math.max(lo, Math.min(hi, v));
+  function bendCurve(f, bend) {
+    const x = clamp3(f, 0, 1);
+    if (!bend) return x;
+    return Math.expm1(x * bend / 10) / Math.expm1(bend / 10);
+  }
+  function bendSlope(f, bend) {
+    if (!bend) return 1;
+    const c = bend / 10;
+    return c * Math.exp(c * clamp3(f, 0, 1)) / Math.expm1(c);
+  }
+  function readShapeText(text) {
+    let body = String(text || "");
+    let tag = "";
+    const hash = body.indexOf("#");
+    if (hash >= 0) {
+      tag = body.slice(hash + 1);
+      body = body.slice(0, hash);
+    }
+    let fine = 0;
+    const bang = body.indexOf("!");
+    if (bang >= 0) {
+      fine = Number(body.slice(bang + 1)) || 0;
+      body = body.slice(0, bang);
+    }
+    let cycle = 0;
+    const at = body.indexOf("@");
+    if (at >= 0) {
+      cycle = Math.min(MAX_LAG, Number(body.slice(at + 1)) || 0);
+      body = body.slice(0, at);
+    }
+    const points = body ? body.split("/").map((p) => {
+      const [t, lag, bend] = p.split("~").map(Number);
+      return { t, lag, bend: bend || 0 };
+    }) : [];
+    let glide = 1;
+    const g = /(?:^|-)g(\d{1,3})/.exec(tag);
+    if (g && !/^(gate|swing)/.test(tag)) glide = Math.min(16, Number(g[1]));
+    return { points, cycle, fine, glide, tag };
+  }
+  var pointText2 = (p) => `${p.t}~${p.lag}${p.bend ? `~${p.bend}` : ""}`;
+  function shapeText(shape) {
+    let text = shape.points.map(pointText2).join("/");
+    if (shape.cycle) text += `@${shape.cycle}`;
+    if (shape.fine) text += `!${shape.fine}`;
+    if (shape.lane === 0 && shape.glide !== 1) text += `#g${shape.glide}`;
+    return text;
+  }
+  function tidy(points) {
+    return points.map((p, i) => {
+      const next = points[i + 1];
+      const bend = !next || next.t === p.t || next.lag === p.lag ? 0 : clamp3(Math.round(p.bend), -100, 100);
+      return { t: p.t, lag: p.lag, bend };
+    });
+  }
+  function withEnds(points) {
+    const out = points.map((p) => ({ ...p }));
+    if (!out.length) return [{ t: 0, lag: UNIT2, bend: 0 }, { t: UNIT2, lag: UNIT2, bend: 0 }];
+    if (out[0].t > 0) out.unshift({ t: 0, lag: out[0].lag, bend: 0 });
+    if (out[out.length - 1].t < UNIT2) out.push({ t: UNIT2, lag: out[out.length - 1].lag, bend: 0 });
+    return out;
+  }
+  function valueAt(points, t) {
+    if (!points.length) return 0;
+    if (t < points[0].t) return points[0].lag;
+    for (let i = 0; i < points.length; i++) {
+      const next = points[i + 1];
+      if (!next) return points[i].lag;
+      if (next.t > t) {
+        const p = points[i];
+        const span = next.t - p.t;
+        if (span <= 0) continue;
+        return p.lag + (next.lag - p.lag) * bendCurve((t - p.t) / span, p.bend);
+      }
+    }
+    return points[points.length - 1].lag;
+  }
+  function valueBefore(points, t) {
+    for (let i = 0; i + 1 < points.length; i++) {
+      const p = points[i];
+      const next = points[i + 1];
+      if (next.t >= t && p.t < t) return p.lag + (next.lag - p.lag) * bendCurve((t - p.t) / (next.t - p.t), p.bend);
+    }
+    return valueAt(points, t);
+  }
+  function blockUnits(block, beats) {
+    return Math.max(1, Math.round(block.length / UNIT2 * beats * CYCLE_UNIT));
+  }
+  function spanOf(shape, block, beats) {
+    return shape.cycle ? shape.cycle / CYCLE_UNIT * UNIT2 / beats : block.length;
+  }
+  function repeatCount(shape, block, beats) {
+    return shape.cycle ? Math.max(1, Math.ceil(blockUnits(block, beats) / shape.cycle - 1e-9)) : 1;
+  }
+  function repeatLengths(block, beats) {
+    const units = blockUnits(block, beats);
+    const set = /* @__PURE__ */ new Set([units]);
+    for (const [, b] of REPEAT_NOTES) {
+      const u = Math.round(b * CYCLE_UNIT);
+      if (u >= MIN_CYCLE && u < units) set.add(u);
+    }
+    return [...set].sort((a, b) => a - b);
+  }
+  function steppedCycle(shape, block, beats, dir) {
+    const units = blockUnits(block, beats);
+    const lengths = repeatLengths(block, beats);
+    const now = shape.cycle || units;
+    const next = dir > 0 ? [...lengths].reverse().find((u) => u < now) : lengths.find((u) => u > now);
+    if (next === void 0) return null;
+    return next >= units || next > MAX_LAG ? 0 : next;
+  }
+  var FRACTIONS = [1, 2, 4, 8, 16, 3, 6];
+  function beatWords(beats) {
+    let words = null;
+    for (const d of FRACTIONS) {
+      const n = Math.round(beats * d);
+      if (Math.abs(n / d - beats) <= 1e-3) {
+        const whole = Math.floor(n / d);
+        const rest = n - whole * d;
+        words = rest ? `${whole ? `${whole} ` : ""}${rest}/${d}` : `${whole}`;
+        break;
+      }
+    }
+    if (words === null) words = String(Number(beats.toFixed(2)));
+    return `${words} ${beats <= 1 + 1e-9 ? "beat" : "beats"}`;
+  }
+  function repeatLabel(cycle) {
+    if (!cycle) return "Whole block";
+    const note = REPEAT_NOTES.find(([, b]) => Math.round(b * CYCLE_UNIT) === cycle);
+    return `Each ${note ? note[0] : beatWords(cycle / CYCLE_UNIT)}`;
+  }
+  function writtenOut(shape, lengths, units) {
+    const good = lengths.filter((l) => l > 0);
+    if (!good.length) return null;
+    const behind = shape.lane === 0 && !shape.fine;
+    const out = [];
+    const push = (t, lag, bend) => {
+      const p = { t: clamp3(Math.round(t), 0, UNIT2), lag: clamp3(Math.round(lag), 0, shape.lane === 0 ? MAX_LAG : UNIT2), bend };
+      const last = out[out.length - 1];
+      if (last && last.t === p.t && last.lag === p.lag) {
+        last.bend = p.bend;
+        return;
+      }
+      if (out.length >= 2 && out[out.length - 1].t === p.t && out[out.length - 2].t === p.t) out.pop();
+      out.push(p);
+    };
+    let start3 = 0;
+    for (let k = 0; start3 < units - 1e-9 && k < 1e4; k++) {
+      const length = good[k % good.length];
+      const end = Math.min(units, start3 + length);
+      const place = (t) => (start3 + t / UNIT2 * length) / units * UNIT2;
+      const level = (lag) => behind ? (start3 + lag / UNIT2 * length) / units * UNIT2 : lag;
+      const cutAt = (end - start3) / length * UNIT2;
+      const pts = shape.points;
+      for (let i = 0; i < pts.length; i++) {
+        const p = pts[i];
+        if (p.t > cutAt + 1e-9) break;
+        const next = pts[i + 1];
+        let bend = p.bend;
+        if (next && next.t > cutAt + 1e-9) {
+          bend = Math.round(p.bend * (cutAt - p.t) / (next.t - p.t));
+          push(place(p.t), level(p.lag), bend);
+          push(place(cutAt), level(valueAt(pts, cutAt)), 0);
+          break;
+        }
+        push(place(p.t), level(p.lag), next ? bend : 0);
+      }
+      start3 = end;
+    }
+    const points = tidy(out);
+    return points.length > MOST_POINTS2 ? null : points;
+  }
+  function snapUnits(value, span, free, top) {
+    const q = free ? 1 : Math.max(1, 3 * UNIT2 / span);
+    return clamp3(Math.round(Math.round(value / q) * q), 0, top);
+  }
+  function movePoint(points, i, t, lag) {
+    const out = points.map((p) => ({ ...p }));
+    const last = out.length - 1;
+    let nt = t;
+    if (i === 0) nt = 0;
+    else if (i === last) nt = UNIT2;
+    else {
+      const prev = out[i - 1];
+      const next = out[i + 1];
+      let lo = prev.t;
+      if (i - 2 >= 0 && out[i - 2].t === prev.t) lo = prev.t + 1;
+      let hi = next.t;
+      if (i + 2 <= last && out[i + 2].t === next.t) hi = next.t - 1;
+      nt = clamp3(t, lo, Math.max(lo, hi));
+    }
+    out[i].t = nt;
+    out[i].lag = lag;
+    return tidy(out);
+  }
+  function moveGroup(points, chosen, dt, dv, top) {
+    const set = new Set(chosen);
+    const last = points.length - 1;
+    let lo = -Infinity;
+    let hi = Infinity;
+    if (set.has(0) || set.has(last)) {
+      lo = 0;
+      hi = 0;
+    }
+    for (const i of set) {
+      let l = i - 1;
+      while (l >= 0 && set.has(l)) l--;
+      let r = i + 1;
+      while (r <= last && set.has(r)) r++;
+      if (l >= 0) lo = Math.max(lo, points[l].t + 1 - points[i].t);
+      if (r <= last) hi = Math.min(hi, points[r].t - 1 - points[i].t);
+    }
+    const shift = lo > hi ? 0 : clamp3(dt, lo, hi);
+    let vlo = -Infinity;
+    let vhi = Infinity;
+    for (const i of set) {
+      vlo = Math.max(vlo, -points[i].lag);
+      vhi = Math.min(vhi, top - points[i].lag);
+    }
+    const lift = clamp3(dv, vlo, vhi);
+    return tidy(points.map((p, i) => set.has(i) ? { ...p, t: p.t + shift, lag: p.lag + lift } : { ...p }));
+  }
+  function bendFor(f, h) {
+    const target = clamp3(h, 5e-3, 0.995);
+    let lo = -100;
+    let hi = 100;
+    for (let k = 0; k < 40; k++) {
+      const mid = (lo + hi) / 2;
+      if (bendCurve(f, mid) > target) lo = mid;
+      else hi = mid;
+    }
+    return Math.round((lo + hi) / 2);
+  }
+  function limitBends(points) {
+    return points.map((p, i) => {
+      const next = points[i + 1];
+      if (!p.bend || !next || next.t === p.t) return { ...p };
+      const slope = (next.lag - p.lag) / (next.t - p.t);
+      if (!slope) return { ...p, bend: 0 };
+      const limit = slope > 0 ? (MAX_BEND_SPEED + 1) / slope : (MAX_BEND_SPEED - 1) / -slope;
+      if (limit < 1) return { ...p, bend: 0 };
+      let lo = 0;
+      let hi = 100;
+      for (let k = 0; k < 30; k++) {
+        const mid = (lo + hi) / 2;
+        if (bendSlope(1, mid) <= limit) lo = mid;
+        else hi = mid;
+      }
+      const most = Math.floor(lo);
+      return { ...p, bend: clamp3(p.bend, -most, most) };
+    });
+  }
+  function lineSpeed(points, i, f) {
+    const p = points[i];
+    const next = points[i + 1];
+    if (!next || next.t === p.t) return null;
+    return 1 - (next.lag - p.lag) / (next.t - p.t) * bendSlope(f, p.bend);
+  }
+  function addPoint(points, t) {
+    if (points.length >= MOST_POINTS2 || t <= 0 || t >= UNIT2) return null;
+    if (points.filter((p2) => p2.t === t).length) return null;
+    const i = points.findIndex((p2, k) => points[k + 1] && p2.t < t && points[k + 1].t > t);
+    if (i < 0) return null;
+    const p = points[i];
+    const next = points[i + 1];
+    const share = (t - p.t) / (next.t - p.t);
+    const lag = Math.round(p.lag + (next.lag - p.lag) * bendCurve(share, p.bend));
+    const out = points.map((q) => ({ ...q }));
+    out[i].bend = Math.round(p.bend * share);
+    out.splice(i + 1, 0, { t, lag, bend: Math.round(p.bend * (1 - share)) });
+    return { points: tidy(out), index: i + 1 };
+  }
+  function removePoints(points, indexes) {
+    const gone = new Set(indexes.filter((i) => i > 0 && i < points.length - 1));
+    if (!gone.size) return null;
+    return tidy(points.filter((_, i) => !gone.has(i)));
+  }
+  function steppedPoints(points, cells, n) {
+    const edge = (c) => Math.round(c * UNIT2 / n);
+    const runs = [];
+    for (let c = 0; c < n; c++) {
+      if (!cells.has(c)) continue;
+      if (runs.length && runs[runs.length - 1].end === c) runs[runs.length - 1].end = c + 1;
+      else runs.push({ start: c, end: c + 1 });
+    }
+    const out = [];
+    const push = (t2, lag, bend = 0) => {
+      const last = out[out.length - 1];
+      const v = Math.round(lag);
+      if (last && last.t === t2 && last.lag === v) {
+        last.bend = bend;
+        return;
+      }
+      if (out.length >= 2 && out[out.length - 1].t === t2 && out[out.length - 2].t === t2) out.pop();
+      out.push({ t: t2, lag: v, bend });
+    };
+    const seg = (x) => points.findIndex((p, k) => points[k + 1] && p.t <= x && points[k + 1].t > x);
+    const share = (x, y) => {
+      const k = seg((x + y) / 2);
+      if (k < 0 || !points[k].bend) return 0;
+      return Math.round(points[k].bend * (y - x) / (points[k + 1].t - points[k].t));
+    };
+    const copy = (a, b) => {
+      const at = points.filter((p) => p.t === a);
+      const stops = [
+        { t: a, lag: at.length ? at[at.length - 1].lag : valueAt(points, a) },
+        ...points.filter((p) => p.t > a && p.t < b),
+        { t: b, lag: valueBefore(points, b) }
+      ];
+      stops.forEach((p, k) => push(p.t, p.lag, stops[k + 1] ? share(p.t, stops[k + 1].t) : 0));
+    };
+    let t = 0;
+    for (const run of runs) {
+      const a = edge(run.start);
+      if (a > t) copy(t, a);
+      for (let c = run.start; c < run.end; c++) {
+        push(edge(c), cells.get(c));
+        push(edge(c + 1), cells.get(c));
+      }
+      t = edge(run.end);
+    }
+    if (t < UNIT2) copy(t, UNIT2);
+    const merged = out.filter((p, i) => {
+      const a = out[i - 1];
+      const b = out[i + 1];
+      return !(a && b && a.lag === p.lag && b.lag === p.lag && !a.bend && !p.bend && a.t < p.t && p.t < b.t);
+    });
+    return tidy(merged);
+  }
+  function straightFit(samples, most) {
+    const n = samples.length;
+    const keep = (tol2) => {
+      const marks = new Array(n).fill(false);
+      marks[0] = true;
+      marks[n - 1] = true;
+      const stack = [[0, n - 1]];
+      while (stack.length) {
+        const [a, b] = stack.pop();
+        let worst = -1;
+        let far = tol2;
+        for (let i = a + 1; i < b; i++) {
+          const line = samples[a] + (samples[b] - samples[a]) * (i - a) / (b - a);
+          const d = Math.abs(samples[i] - line);
+          if (d > far) {
+            far = d;
+            worst = i;
+          }
+        }
+        if (worst >= 0) {
+          marks[worst] = true;
+          stack.push([a, worst], [worst, b]);
+        }
+      }
+      return marks.map((m, i) => m ? i : -1).filter((i) => i >= 0);
+    };
+    let tol = 0.6;
+    let kept = keep(tol);
+    while (kept.length > most) {
+      tol *= 1.5;
+      kept = keep(tol);
+    }
+    return kept.map((i) => ({ t: Math.round(i * UNIT2 / (n - 1)), lag: clamp3(Math.round(samples[i]), 0, UNIT2), bend: 0 }));
+  }
+  function insertPoint(points, t, lag) {
+    if (points.length >= MOST_POINTS2 || t < 0 || t > UNIT2) return null;
+    if (points.filter((p2) => p2.t === t).length >= 2) return null;
+    let i = points.length - 1;
+    while (i > 0 && points[i].t > t) i--;
+    if (i === points.length - 1) i = points.length - 2;
+    const p = points[i];
+    const next = points[i + 1];
+    const share = next.t > p.t ? Math.max(0, Math.min(1, (t - p.t) / (next.t - p.t))) : 0;
+    const out = points.map((q) => ({ ...q }));
+    out[i].bend = Math.round(p.bend * share);
+    out.splice(i + 1, 0, { t, lag, bend: Math.round(p.bend * (1 - share)) });
+    return { points: tidy(out), index: i + 1 };
+  }
+
+  // web/src/shapeEditor.js
+  var EDIT_MARGIN = 12;
+  var VOLUME_TOP = 20;
+  var FILTER_TOP2 = 4;
+  var MIN_VIEW_BEATS = 2;
+  var DRAW_STEPS_KEY = "orvoKavel.drawSteps";
+  var TIME_MODES = ["repeat", "half", "reverse", "scratch", "stop", "start"];
+  function readDrawSteps(storage = globalThis.localStorage) {
+    try {
+      return !storage || storage.getItem(DRAW_STEPS_KEY) !== "off";
+    } catch {
+      return true;
+    }
+  }
+  function storeDrawSteps(on, storage = globalThis.localStorage) {
+    try {
+      if (storage) storage.setItem(DRAW_STEPS_KEY, on ? "on" : "off");
+    } catch {
+    }
+  }
+  function startingCurve(block, parsed2, levels) {
+    const model2 = raw();
+    const ticks = block.length;
+    if (block.mode === "drawn" || block.mode === "filterdrawn" || block.mode === "custom") return block.curve || "";
+    if (block.mode === "mute") {
+      const gain = levels.gainOf(block);
+      if (gain !== null) return `0~${gain * UNIT2}/192~${gain * UNIT2}`;
+      return model2.drawnFrom(block.variant, ticks, parsed2.length);
+    }
+    if (block.mode === "filter") return model2.filterDrawnFrom(block.variant, ticks, parsed2.length);
+    if (TIME_MODES.includes(block.mode)) {
+      const variant = block.mode === "half" && block.typed ? -(1 + 2 * Math.round(block.speed * 1e3) + (block.keep ? 1 : 0)) : block.variant;
+      return model2.customFrom(block.mode, variant, ticks, parsed2.length);
+    }
+    return "";
+  }
+  function shapeOf(block, parsed2, levels) {
+    const text = startingCurve(block, parsed2, levels);
+    if (!text) return null;
+    const read = readShapeText(text);
+    const points = tidy(withEnds(read.points));
+    return {
+      b: block,
+      points,
+      cycle: read.cycle,
+      fine: block.lane === 0 ? read.fine : 0,
+      glide: block.lane === 0 ? read.glide : 1,
+      lane: block.lane,
+      run: block.mode === "mute" && levels.gainOf(block) !== null
+    };
+  }
+  function fitDepth(shape, spanBeats) {
+    if (shape.fine) return 2;
+    const deepest = Math.max(0, ...shape.points.map((p) => p.lag)) / UNIT2;
+    let depth = 2;
+    for (let next = 1; next >= 1 / 64; next /= 2) {
+      if (next * spanBeats < MIN_VIEW_BEATS - 1e-9 || deepest > 0.75 * next + 1e-9) break;
+      depth = next;
+    }
+    return depth;
+  }
+  function createShapeEditor(page, { geometry, levels, width }) {
+    const model2 = raw();
+    let drawSteps = readDrawSteps();
+    let trusted = false;
+    const setPattern = page.setPattern;
+    page.setPattern = (text) => {
+      trusted = true;
+      setPattern(text);
+    };
+    for (const name of ["undo", "redo"]) {
+      const original = page.backend[name].bind(page.backend);
+      page.backend[name] = (...args) => {
+        trusted = true;
+        return original(...args);
+      };
+    }
+    const ed = {
+      state: null,
+      gesture: null,
+      get drawSteps() {
+        return drawSteps;
+      },
+      set drawSteps(on) {
+        drawSteps = !!on;
+        storeDrawSteps(drawSteps);
+      }
+    };
+    const parsed2 = () => page.parse(page.currentText());
+    const findIndex = (text) => {
+      const s = ed.state;
+      return page.parse(text).blocks.findIndex((b) => b.lane === s.lane && b.start === s.start);
+    };
+    ed.current = (text = page.currentText()) => {
+      if (!ed.state) return null;
+      const index = findIndex(text);
+      if (index < 0) return null;
+      const p = page.parse(text);
+      const shape = shapeOf(p.blocks[index], p, levels);
+      return shape ? { index, shape, text, beats: p.beats } : null;
+    };
+    ed.view = (cur = ed.current()) => {
+      if (!cur) return null;
+      const { shape, beats } = cur;
+      const b = shape.b;
+      const box = geometry.boxes()[b.lane];
+      const w = width();
+      const tick = w / TICKS3;
+      const span = spanOf(shape, b, beats);
+      const repeats = repeatCount(shape, b, beats);
+      const left = b.start * tick;
+      const right = (b.start + b.length) * tick;
+      let top;
+      let bottom;
+      let max;
+      if (b.lane === 0) {
+        top = box.top + EDIT_MARGIN;
+        bottom = box.top + box.height - EDIT_MARGIN;
+        const spanBeats = span / TICKS3 * beats;
+        if (!ed.state.depth || ed.state.depthKey !== `${span}|${shape.fine}`) {
+          ed.state.depth = fitDepth(shape, spanBeats);
+          ed.state.depthKey = `${span}|${shape.fine}`;
+        }
+        max = Math.min(MAX_LAG, Math.round(ed.state.depth * UNIT2));
+      } else {
+        top = box.top + (b.lane === 1 ? VOLUME_TOP : FILTER_TOP2);
+        bottom = box.top + box.height;
+        max = UNIT2;
+      }
+      const xOf = (k, t) => left + (k * span + t / UNIT2 * span) * tick;
+      const yOf = (lag) => b.lane === 0 ? top + lag / max * (bottom - top) : bottom - lag / UNIT2 * (bottom - top);
+      const repeatAt = (x) => Math.max(0, Math.min(repeats - 1, Math.floor((x - left) / (span * tick))));
+      const tOf = (k, x) => ((x - left) / tick - k * span) / span * UNIT2;
+      const valueOf = (y) => {
+        if (b.lane === 0) return (y - top) / (bottom - top) * max;
+        let v = (bottom - y) / (bottom - top);
+        if (v > 0.97) v = 1;
+        if (v < 0.03) v = 0;
+        return Math.max(0, Math.min(1, v)) * UNIT2;
+      };
+      const past = (k, t) => xOf(k, t) > right + 0.5;
+      return {
+        ...cur,
+        box,
+        b,
+        span,
+        repeats,
+        left,
+        right,
+        top,
+        bottom,
+        max,
+        tick,
+        xOf,
+        yOf,
+        repeatAt,
+        tOf,
+        valueOf,
+        past,
+        rect: { x: left, y: box.top, w: right - left, h: box.height },
+        stepUnits: STEP / span * UNIT2
+      };
+    };
+    ed.previewText = (cur, fields) => {
+      const shape = { ...cur.shape, ...fields };
+      return model2.setDrawn(cur.text, cur.index, shapeText(shape));
+    };
+    ed.write = (text) => {
+      const result = plainDrawn(text, levels);
+      if (result === page.currentText()) return result;
+      page.setPattern(result);
+      ed.state.text = page.currentText();
+      return ed.state.text;
+    };
+    ed.editable = (text, index) => {
+      const p = page.parse(text);
+      const b = p.blocks[index];
+      return !!b && !!shapeOf(b, p, levels);
+    };
+    ed.start = (index) => {
+      const text = page.currentText();
+      const b = page.parse(text).blocks[index];
+      if (!b || !ed.editable(text, index)) return false;
+      if (page.menu && page.menu.isOpen()) page.menu.close();
+      if (page.dropDrag) page.dropDrag();
+      ed.state = {
+        lane: b.lane,
+        start: b.start,
+        k: 0,
+        picked: -1,
+        slot: page.S.slot,
+        layer: page.shownLayer(),
+        chosen: null,
+        depth: 0,
+        depthKey: "",
+        text
+      };
+      ed.gesture = null;
+      if (page.setFocusLane) page.setFocusLane(b.lane);
+      if (page.clearSelection) page.clearSelection();
+      page.render();
+      return true;
+    };
+    ed.finish = () => {
+      if (!ed.state) return;
+      ed.state = null;
+      ed.gesture = null;
+      page.hovered = page.hovered || "";
+      page.render();
+    };
+    ed.chosen = () => {
+      const c = ed.state && ed.state.chosen;
+      return c && c.text === page.currentText() ? c.indexes : [];
+    };
+    ed.choose = (indexes) => {
+      ed.state.chosen = indexes.length ? { indexes: [...new Set(indexes)].sort((a, b) => a - b), text: page.currentText() } : null;
+    };
+    ed.check = () => {
+      const s = ed.state;
+      if (!s) return;
+      const text = page.currentText();
+      const changed = text !== s.text;
+      const external = changed && !trusted;
+      trusted = false;
+      if (changed) s.text = text;
+      const overlay = page.chainOpen || page.settingsOpen || page.loaderOpen && page.loaderOpen();
+      if (external || overlay || page.S.slot !== s.slot || page.shownLayer() !== s.layer || page.focusLane !== s.lane || !ed.current(text)) {
+        ed.gesture = null;
+        ed.state = null;
+        return;
+      }
+      if (changed) ed.hover = null;
+      const cur = ed.current(text);
+      if (s.picked >= cur.shape.points.length) s.picked = -1;
+    };
+    ed.cycleBeats = (cur) => cur.shape.cycle ? cur.shape.cycle / CYCLE_UNIT : cur.shape.b.length / TICKS3 * cur.beats;
+    return ed;
+  }
+
+  // web/src/shapeDraw.js
+  var SEGMENTS = 24;
+  var SQUARE = 9;
+  var BIG_SQUARE = 12;
+  var RING = 4.5;
+  var HELD_RING = 6;
+  var LABEL_ROOM = 120;
+  var FILTER_WORDS = { drive: /drive/i, crush: /crush|bit/i };
+  function behindWords(lag, view, fineMs) {
+    if (lag <= 0) return "IN TIME";
+    if (fineMs) return `${Number((lag / 384 * fineMs).toFixed(2))} MS BEHIND`;
+    const beats = lag / UNIT2 * (view.span / 192) * view.beats;
+    return `${beatWords(beats)} BEHIND`.toUpperCase();
+  }
+  function speedWords(points, i, fine) {
+    const from = i === 0 ? 0 : i - 1;
+    const a = points[from];
+    const b = points[from + 1];
+    if (!b) return "";
+    if (a.t === b.t) return "JUMP";
+    const places = fine ? 3 : 2;
+    const word = (s) => Math.abs(s) < 0.02 ? "STOP" : `${Number(s.toFixed(places))}x`;
+    const start3 = lineSpeed(points, from, 0);
+    const end = lineSpeed(points, from, 1);
+    const w0 = word(start3);
+    const w1 = word(end);
+    return a.bend && w0 !== w1 ? `${w0} TO ${w1}` : w0;
+  }
+  function levelWords(lane, lag, filterKind) {
+    const v = lag / UNIT2;
+    if (lane === 1) return v <= 0 ? "MUTE" : v >= 1 ? "FULL" : `${Math.round(v * 100)}%`;
+    if (filterKind === "drive") return v >= 0.995 ? "CLEAN" : `DRIVE ${Math.round((1 - v) * 100)}%`;
+    const hz = 20 * 1e3 ** v;
+    if (filterKind === "crush") return v >= 0.995 ? "CLEAN" : `${Math.round(hz)} Hz RATE`;
+    if (hz < 1e3) return `${Math.round(hz)} Hz`;
+    if (hz >= 9950) return `${Math.round(hz / 1e3)} kHz`;
+    return `${(hz / 1e3).toFixed(1)} kHz`;
+  }
+  function filterKindOf(block, info) {
+    const label = info.name(block);
+    if (FILTER_WORDS.drive.test(label)) return "drive";
+    if (FILTER_WORDS.crush.test(label)) return "crush";
+    return "cutoff";
+  }
+  function timeGrid(g, view, fineMs) {
+    const { rect, top, bottom, max, span } = view;
+    const stepW = view.tick * STEP;
+    const half2 = stepW >= 40;
+    const unit = half2 ? STEP / 2 : STEP;
+    for (let t = 0, i = 0; t <= view.b.length + 1e-9; t += unit, i++) {
+      const x = rect.x + t * view.tick;
+      const steps = t / STEP;
+      const fourth = Number.isInteger(steps) && steps % 4 === 0;
+      const whole = Number.isInteger(steps);
+      g.fillStyle = alpha(PAL.ink, fourth ? 0.36 : whole ? 0.2 : 0.08);
+      g.fillRect(Math.round(x) - (fourth ? 1 : 0.5), rect.y, fourth ? 2 : 1, rect.h);
+    }
+    const unitsPerPx = max / Math.max(1, bottom - top);
+    let row;
+    if (fineMs) {
+      const perMs = 384 / fineMs;
+      const choices = [0.25, 0.5, 1, 2, 5, 10, 20];
+      row = choices.map((ms) => ms * perMs).reduce((best, u) => Math.abs(u / unitsPerPx - stepW) < Math.abs(best / unitsPerPx - stepW) ? u : best);
+    } else {
+      const beatUnits = UNIT2 / (span / 192 * view.beats);
+      let best = null;
+      for (let e = -6; e <= 4; e++) {
+        const u = beatUnits * 2 ** e;
+        if (best === null || Math.abs(u / unitsPerPx - stepW) < Math.abs(best / unitsPerPx - stepW)) best = u;
+      }
+      row = best;
+    }
+    const rowPx = row / unitsPerPx;
+    const rows = [];
+    for (let lag = 0; lag <= max + 1e-6; lag += row) {
+      rows.push(lag);
+      const y = view.yOf(lag);
+      g.fillStyle = alpha(PAL.ink, lag === 0 ? 0.6 : 0.2);
+      g.fillRect(rect.x, Math.round(y) - (lag === 0 ? 1 : 0.5), rect.w, lag === 0 ? 2 : 1);
+      if (rowPx >= 40 && lag + row / 2 <= max) {
+        g.fillStyle = alpha(PAL.ink, 0.08);
+        g.fillRect(rect.x, Math.round(view.yOf(lag + row / 2)), rect.w, 1);
+      }
+    }
+    return rows;
+  }
+  function labelsAndRuler(g, view, rows, colour, fineMs, covered) {
+    const { rect } = view;
+    if (rect.w < LABEL_ROOM) return;
+    g.font = `9px ${DISPLAY}`;
+    g.textBaseline = "middle";
+    const patch = (text, x, y, right) => {
+      const w = g.measureText(text).width + 6;
+      const left = right ? x - w : x;
+      if (covered(left, y - 6, w, 12)) return;
+      g.fillStyle = colour;
+      g.fillRect(left, y - 6, w, 12);
+      g.fillStyle = PAL.ink;
+      g.fillText(text, left + 3, y);
+    };
+    patch(view.shape.cycle ? "EACH REPEAT IN TIME" : "IN TIME", rect.x + rect.w - 4, view.top - 6 + 6, true);
+    patch(`${behindWords(view.max, view, fineMs).replace(/ BEHIND$/, "")} BEHIND`, rect.x + rect.w - 4, view.bottom, true);
+    for (const lag of rows.slice(1)) {
+      if (view.yOf(lag) > view.bottom - 14) break;
+      patch(behindWords(lag, view, fineMs).replace(/ BEHIND$/, ""), rect.x + 3, view.yOf(lag), false);
+    }
+    g.textBaseline = "alphabetic";
+  }
+  function drawShape(g, view, ui) {
+    const { rect, b, shape, repeats } = view;
+    const points = ui.points || shape.points;
+    const colour = ui.colour;
+    const line = b.lane === 0 ? PAL.ink : PAL.fg;
+    g.save();
+    g.beginPath();
+    g.rect(rect.x, rect.y, rect.w, rect.h);
+    g.clip();
+    const fineMs = shape.fine;
+    const squares = [];
+    if (b.lane === 0) {
+      g.fillStyle = colour;
+      g.fillRect(rect.x, rect.y, rect.w, rect.h);
+    } else {
+      g.fillStyle = PAL.lane;
+      g.fillRect(rect.x, rect.y, rect.w, rect.h);
+      g.fillStyle = alpha(colour, 0.26);
+      g.fillRect(rect.x, rect.y, rect.w, rect.h);
+    }
+    const rows = b.lane === 0 ? timeGrid(g, view, fineMs) : [];
+    if (ui.stepHover) {
+      const { k, cell, n, lag } = ui.stepHover;
+      const x0 = view.xOf(k, cell * UNIT2 / n);
+      const x1 = view.xOf(k, (cell + 1) * UNIT2 / n);
+      g.fillStyle = alpha(PAL.ink, 0.12);
+      g.fillRect(x0, rect.y, x1 - x0, rect.h);
+      g.fillStyle = PAL.ink;
+      g.fillRect(x0, view.yOf(lag) - 2, x1 - x0, 4);
+      g.font = `9px ${DISPLAY}`;
+      g.fillText(behindWords(lag, view, fineMs), x0 + 3, view.yOf(lag) - 6);
+    }
+    for (let k = 0; k < repeats; k++) {
+      const path = new Path2D();
+      points.forEach((p, i) => {
+        const x = view.xOf(k, p.t);
+        if (i === 0) path.moveTo(x, view.yOf(p.lag));
+        const next = points[i + 1];
+        if (!next) return;
+        if (next.t === p.t || !p.bend) {
+          path.lineTo(view.xOf(k, next.t), view.yOf(next.lag));
+          return;
+        }
+        for (let s = 1; s <= SEGMENTS; s++) {
+          const f = s / SEGMENTS;
+          path.lineTo(view.xOf(k, p.t + (next.t - p.t) * f), view.yOf(p.lag + (next.lag - p.lag) * bendCurve(f, p.bend)));
+        }
+      });
+      if (b.lane > 0) {
+        const area = new Path2D(path);
+        area.lineTo(view.xOf(k, UNIT2), view.bottom);
+        area.lineTo(view.xOf(k, 0), view.bottom);
+        area.closePath();
+        g.fillStyle = alpha(colour, 0.35);
+        g.fill(area);
+      }
+      g.strokeStyle = line;
+      g.lineWidth = 2;
+      g.lineJoin = "round";
+      g.stroke(path);
+    }
+    for (let k = 0; k < repeats; k++) {
+      points.forEach((p, i) => {
+        const next = points[i + 1];
+        if (!next || next.t === p.t || next.lag === p.lag) return;
+        const x = view.xOf(k, (p.t + next.t) / 2);
+        if (x > view.right) return;
+        const y = view.yOf(p.lag + (next.lag - p.lag) * bendCurve(0.5, p.bend));
+        const held = ui.held && ui.held.kind === "bend" && ui.held.index === i;
+        g.beginPath();
+        g.arc(x, y, held ? HELD_RING : RING, 0, Math.PI * 2);
+        g.fillStyle = PAL.ink;
+        g.fill();
+        g.strokeStyle = PAL.fg;
+        g.lineWidth = 2;
+        g.stroke();
+      });
+    }
+    g.restore();
+    const chosen = new Set(ui.chosen || []);
+    for (let k = 0; k < repeats; k++) {
+      points.forEach((p, i) => {
+        if (view.past(k, p.t)) return;
+        const big = ui.held && ui.held.kind === "point" && ui.held.index === i || ui.hoverPoint === i || ui.picked === i;
+        const size = big ? BIG_SQUARE : SQUARE;
+        const box = view.box;
+        const x = Math.max(rect.x, Math.min(view.right - size, view.xOf(k, p.t) - size / 2));
+        const y = Math.max(box.top, Math.min(box.top + box.height - size, view.yOf(p.lag) - size / 2));
+        squares.push({ x, y, w: size, h: size });
+        g.fillStyle = PAL.ink;
+        g.fillRect(x - 2, y - 2, size + 4, size + 4);
+        g.fillStyle = chosen.has(i) ? PAL.ink : PAL.fg;
+        g.fillRect(x, y, size, size);
+        if (chosen.has(i)) {
+          g.strokeStyle = PAL.fg;
+          g.lineWidth = 2;
+          g.strokeRect(x + 1, y + 1, size - 2, size - 2);
+        }
+        if (ui.picked === i) {
+          g.fillStyle = PAL.ink;
+          g.fillRect(x + size / 2 - 2, y + size / 2 - 2, 4, 4);
+        }
+      });
+    }
+    if (b.lane === 0) {
+      const covered = (x, y, w, h) => squares.some((s) => s.x < x + w && s.x + s.w > x && s.y < y + h && s.y + s.h > y);
+      labelsAndRuler(g, view, rows, colour, fineMs, covered);
+    }
+    if (ui.box) {
+      const { x0, y0, x1, y1 } = ui.box;
+      g.save();
+      g.setLineDash([4, 3]);
+      g.strokeStyle = b.lane === 0 ? PAL.ink : PAL.fg;
+      g.lineWidth = 1;
+      g.strokeRect(Math.min(x0, x1) + 0.5, Math.min(y0, y1) + 0.5, Math.abs(x1 - x0), Math.abs(y1 - y0));
+      g.restore();
+    }
+    if (ui.label) {
+      g.font = `9px ${DISPLAY}`;
+      g.fillStyle = b.lane === 0 ? PAL.ink : PAL.fg;
+      const w = g.measureText(ui.label.text).width;
+      const x = Math.min(view.box.top >= 0 ? ui.label.x + 10 : ui.label.x, rect.x + rect.w - w - 4);
+      const y = Math.max(view.box.top + 12, Math.min(view.box.top + view.box.height - 4, ui.label.y - 8));
+      g.fillText(ui.label.text, Math.max(rect.x + 2, x), y);
+    }
+    g.font = `700 9px ${TEXT}`;
+  }
+
+  // web/src/shapeGestures.js
+  var POINT_REACH = 11;
+  var TOUCH_POINT_REACH = 18;
+  var LINE_REACH = 8;
+  var TOUCH_LINE_REACH = 16;
+  var BEND_SNAP = 6;
+  var MOVE_PX = 3;
+  var BOX_PX = 4;
+  var DOUBLE_MS2 = 450;
+  var DOUBLE_PX2 = 12;
+  var DEEPEN_PX = 6;
+  var DEEPEN_MS = 300;
+  var BOX_SLACK = 2;
+  var clamp4 = (v, lo, hi) => Math.max(lo, Math.min(hi, v));
+  function shapeHit(view, pt, { touch = false, stepsOnly = false } = {}) {
+    const points = view.shape.points;
+    const k = view.repeatAt(pt.x);
+    const reach = touch ? TOUCH_POINT_REACH : POINT_REACH;
+    let best = null;
+    points.forEach((p, i) => {
+      if (view.past(k, p.t)) return;
+      const d = Math.hypot(view.xOf(k, p.t) - pt.x, view.yOf(p.lag) - pt.y);
+      if (d <= reach && (!best || d < best.d)) best = { kind: "point", index: i, k, d };
+    });
+    if (best) return best;
+    const lineReach = touch ? TOUCH_LINE_REACH : LINE_REACH;
+    for (let i = 0; i + 1 < points.length; i++) {
+      const p = points[i];
+      const next = points[i + 1];
+      if (next.t === p.t) continue;
+      const x0 = view.xOf(k, p.t);
+      const x1 = view.xOf(k, next.t);
+      if (stepsOnly) {
+        if (next.lag === p.lag) continue;
+        const rx = view.xOf(k, (p.t + next.t) / 2);
+        const ry = view.yOf(p.lag + (next.lag - p.lag) * bendCurve(0.5, p.bend));
+        if (Math.hypot(rx - pt.x, ry - pt.y) <= reach) return { kind: "bend", index: i, k, f: 0.5 };
+        continue;
+      }
+      if (pt.x < x0 || pt.x > x1) continue;
+      const f = (pt.x - x0) / (x1 - x0);
+      const y = view.yOf(p.lag + (next.lag - p.lag) * bendCurve(f, p.bend));
+      if (Math.abs(pt.y - y) > lineReach) continue;
+      if (next.lag === p.lag) return { kind: "level", index: i, k, f };
+      return { kind: "bend", index: i, k, f: clamp4(f, 0.1, 0.9) };
+    }
+    const { rect } = view;
+    if (pt.x >= rect.x && pt.x <= rect.x + rect.w && pt.y >= rect.y && pt.y <= rect.y + rect.h) {
+      return { kind: stepsOnly ? "steps" : "add", index: -1, k };
+    }
+    return null;
+  }
+  function installShapeGestures(page, grid, ed, { draw }) {
+    const model2 = raw();
+    let lastClick = null;
+    let hoverKey = "";
+    const timeShape = (view) => view.b.lane === 0;
+    const steps = (view) => timeShape(view) && ed.drawSteps;
+    const quarter = (view) => Math.max(1, 3 * UNIT2 / view.span);
+    function tAt(view, k, x, free) {
+      return snapUnits(view.tOf(k, x), view.span, free, UNIT2);
+    }
+    function valueAt22(view, y, free) {
+      const v = view.valueOf(y);
+      if (!timeShape(view)) return clamp4(Math.round(v), 0, UNIT2);
+      return snapUnits(v, view.span, free, view.max);
+    }
+    function audition(text) {
+      page.backend.audition(page.S.slot, text ? withLayer(page.slotText(), page.shownLayer(), text) : "");
+    }
+    function labelFor(view, points, held, x, y) {
+      const { b } = view;
+      if (b.lane === 0) {
+        const i = held.kind === "point" ? held.index : held.index + 1;
+        let text = speedWords(points, held.kind === "point" ? i : held.index + 1, view.shape.fine);
+        if (held.kind !== "bend") text += `  ${behindWords(points[held.kind === "point" ? held.index : held.index].lag, view, view.shape.fine)}`;
+        return { text, x, y };
+      }
+      const kind = b.lane === 2 ? filterKindOf(b, page.blockInfo) : "";
+      const lag = held.kind === "bend" ? points[held.index].lag + (points[held.index + 1].lag - points[held.index].lag) * bendCurve(held.f, points[held.index].bend) : points[held.index].lag;
+      return { text: levelWords(b.lane, lag, kind), x, y };
+    }
+    function pointsFor(G, view, pt, free) {
+      const start3 = G.points;
+      const top = timeShape(view) ? view.max : UNIT2;
+      let out;
+      if (G.kind === "point") {
+        const q = free ? 1 : timeShape(view) ? quarter(view) : 1;
+        if (G.group) {
+          const dt = Math.round(Math.round((view.tOf(G.k, pt.x) - view.tOf(G.k, G.press.x)) / quarter(view)) * quarter(view));
+          const raw0 = view.valueOf(pt.y) - view.valueOf(G.press.y);
+          const dv = Math.round(Math.round(raw0 / q) * q);
+          out = moveGroup(start3, G.group, free ? Math.round(view.tOf(G.k, pt.x) - view.tOf(G.k, G.press.x)) : dt, dv, top);
+        } else {
+          let index = G.index;
+          const dx = pt.x - G.press.x;
+          if (start3[index + 1] && start3[index + 1].t === start3[index].t && dx > 0) index += 1;
+          else if (start3[index - 1] && start3[index - 1].t === start3[index].t && dx < 0) index -= 1;
+          G.moving = index;
+          out = movePoint(start3, index, tAt(view, G.k, pt.x, free), valueAt22(view, pt.y, free));
+        }
+      } else if (G.kind === "level") {
+        const i = G.index;
+        out = start3.map((p) => ({ ...p }));
+        if (timeShape(view)) {
+          const q = free ? 1 : quarter(view);
+          const dv = Math.round(Math.round((view.valueOf(pt.y) - view.valueOf(G.press.y)) / q) * q);
+          const lag = clamp4(start3[i].lag + dv, 0, top);
+          out[i].lag = lag;
+          out[i + 1].lag = lag;
+        } else {
+          const v = valueAt22(view, pt.y, free);
+          out[i].lag = v;
+          out[i + 1].lag = v;
+        }
+      } else if (G.kind === "bend") {
+        const i = G.index;
+        const p = start3[i];
+        const next = start3[i + 1];
+        const straight = view.yOf(p.lag + (next.lag - p.lag) * G.f);
+        out = start3.map((x) => ({ ...x }));
+        if (Math.abs(pt.y - straight) <= BEND_SNAP) out[i].bend = 0;
+        else out[i].bend = bendFor(G.f, (view.valueOf(pt.y) - p.lag) / (next.lag - p.lag));
+      }
+      if (timeShape(view) && !view.shape.fine) out = limitBends(out);
+      return out;
+    }
+    function deepen(view, pt) {
+      if (!timeShape(view) || view.shape.fine || pt.y < view.bottom + DEEPEN_PX) return;
+      const now = performance.now();
+      if (ed.state.depth >= 2 || now - (ed.state.deepened || 0) < DEEPEN_MS) return;
+      ed.state.deepened = now;
+      ed.state.depth = Math.min(2, ed.state.depth * 2);
+    }
+    function preview(G, points) {
+      G.result = points;
+      G.preview = model2.setDrawn(G.text, G.cur.index, shapeText({ ...G.cur.shape, points }));
+      audition(G.preview);
+    }
+    function freeT(view, x) {
+      if (x >= view.right) return UNIT2;
+      const k = view.repeatAt(x);
+      return clamp4(view.tOf(k, x), 0, UNIT2);
+    }
+    function freeMove(G, view, pt) {
+      const t = freeT(view, pt.x);
+      const v = clamp4(view.valueOf(pt.y), 0, UNIT2);
+      const from = G.lastFree || { t, v };
+      const a = Math.round(Math.min(from.t, t));
+      const b = Math.round(Math.max(from.t, t));
+      for (let s = a; s <= b; s++) {
+        const f = t === from.t ? 1 : (s - from.t) / (t - from.t);
+        G.samples[s] = from.v + (v - from.v) * clamp4(f, 0, 1);
+      }
+      G.lastFree = { t, v };
+      preview(G, straightFit(G.samples, G.most));
+    }
+    function stepCell(view, pt) {
+      const n = Math.max(1, Math.round(view.span / 12));
+      const k = view.repeatAt(pt.x);
+      const cell = clamp4(Math.floor(view.tOf(k, pt.x) / UNIT2 * n), 0, n - 1);
+      return { n, k, cell };
+    }
+    function stepLag(view, y, free) {
+      const unit = view.stepUnits / (free ? 4 : 1);
+      const lag = Math.round(view.valueOf(y) / unit) * unit;
+      return clamp4(Math.round(lag), 0, Math.floor(view.max / unit) * unit);
+    }
+    function stepsMove(G, view, pt, free) {
+      const { n, cell } = stepCell(view, pt);
+      const lag = G.back ? 0 : stepLag(view, pt.y, free);
+      const from = G.lastCell === null ? { cell, lag } : G.lastCell;
+      const dir = Math.sign(cell - from.cell);
+      const span = Math.abs(cell - from.cell);
+      const want = [];
+      for (let s = 1; s < span; s++) {
+        const v = from.lag + (lag - from.lag) * s / span;
+        want.push([from.cell + dir * s, G.back ? 0 : stepLag(view, view.yOf(v), free)]);
+      }
+      want.push([cell, lag]);
+      for (const [c, l] of want) {
+        const before = G.cells.get(c);
+        G.cells.set(c, l);
+        if (steppedPoints(G.points, G.cells, n).length > MOST_POINTS2) {
+          if (before === void 0) G.cells.delete(c);
+          else G.cells.set(c, before);
+        }
+      }
+      G.lastCell = { cell, lag };
+      preview(G, steppedPoints(G.points, G.cells, n));
+    }
+    function begin(kind, cur, view, pt, event, extra = {}) {
+      ed.gesture = {
+        kind,
+        cur,
+        text: cur.text,
+        points: cur.shape.points,
+        press: pt,
+        last: pt,
+        maxDist: 0,
+        moved: false,
+        free: event.shiftKey,
+        time: performance.now(),
+        preview: "",
+        result: null,
+        ...extra
+      };
+      try {
+        grid.setPointerCapture(event.pointerId);
+      } catch {
+      }
+      return ed.gesture;
+    }
+    function press2(event, pt, lane) {
+      if (!ed.state) return false;
+      const view = ed.view();
+      if (!view) {
+        ed.finish();
+        return false;
+      }
+      event.preventDefault();
+      const now = performance.now();
+      const touch = event.pointerType === "touch";
+      const hit = shapeHit(view, pt, { touch, stepsOnly: steps(view) });
+      if (!hit) {
+        ed.finish();
+        return lane === page.focusLane || lane < 0;
+      }
+      const cur = view;
+      const points = view.shape.points;
+      const near = lastClick && now - lastClick.time < DOUBLE_MS2 && Math.hypot(pt.x - lastClick.x, pt.y - lastClick.y) <= DOUBLE_PX2;
+      if (event.button === 2) {
+        lastClick = null;
+        if (hit.kind === "point") {
+          const left = removePoints(points, [hit.index]);
+          if (left) {
+            ed.state.picked = -1;
+            ed.write(ed.previewText(cur, { points: left }));
+          }
+        } else if (steps(view)) {
+          begin("steps", cur, view, pt, event, { cells: /* @__PURE__ */ new Map(), lastCell: null, back: true });
+          stepsMove(ed.gesture, view, pt, event.shiftKey);
+        }
+        page.render();
+        return true;
+      }
+      if (event.button !== 0) return true;
+      if (near) {
+        const click = lastClick;
+        lastClick = null;
+        if (click.added && page.currentText() === click.added) {
+          ed.state.picked = -1;
+          ed.write(click.before);
+          lastClick = { time: now, x: pt.x, y: pt.y, nothing: true };
+        } else if (!click.nothing && click.point >= 0 && hit.kind === "point" && hit.index === click.point) {
+          const left = removePoints(points, [hit.index]);
+          if (left) {
+            ed.state.picked = -1;
+            ed.write(ed.previewText(cur, { points: left }));
+          }
+          lastClick = { time: now, x: pt.x, y: pt.y, nothing: true };
+        }
+        page.render();
+        return true;
+      }
+      if (event.altKey && view.b.lane > 0) {
+        const samples = [];
+        for (let t = 0; t <= UNIT2; t++) samples.push(valueAt(points, t));
+        const G = begin("free", cur, view, pt, event, { samples, lastFree: null, most: Math.max(FIT_POINTS, points.length) });
+        freeMove(G, view, pt);
+        draw();
+        return true;
+      }
+      if (hit.kind === "steps") {
+        begin("steps", cur, view, pt, event, { cells: /* @__PURE__ */ new Map(), lastCell: null, back: false });
+        stepsMove(ed.gesture, view, pt, event.shiftKey);
+        draw();
+        return true;
+      }
+      if (hit.kind === "add") {
+        begin("add", cur, view, pt, event, { k: hit.k });
+        return true;
+      }
+      const chosen = ed.chosen();
+      const group = hit.kind === "point" && chosen.length > 1 && chosen.includes(hit.index) ? chosen : null;
+      begin(hit.kind, cur, view, pt, event, { index: hit.index, k: hit.k, f: hit.f, group });
+      if (hit.kind === "point") ed.state.picked = hit.index;
+      draw();
+      return true;
+    }
+    function move(event, pt) {
+      if (!ed.state) return false;
+      const G = ed.gesture;
+      const view = ed.view();
+      if (!view) return false;
+      if (!G) {
+        hover(view, pt, event);
+        return true;
+      }
+      if (event.pointerType === "mouse" && event.buttons === 0) {
+        release(G.last);
+        return true;
+      }
+      G.last = pt;
+      G.free = event.shiftKey;
+      G.maxDist = Math.max(G.maxDist, Math.hypot(pt.x - G.press.x, pt.y - G.press.y));
+      if (G.kind === "free") freeMove(G, view, pt);
+      else if (G.kind === "steps") stepsMove(G, view, pt, event.shiftKey);
+      else if (G.kind === "add" || G.kind === "box") {
+        if (G.kind === "add" && G.maxDist > BOX_PX) G.kind = "box";
+        if (G.kind === "box") G.box = { x0: G.press.x, y0: G.press.y, x1: pt.x, y1: pt.y };
+      } else {
+        if (!G.moved && G.maxDist <= MOVE_PX) return true;
+        G.moved = true;
+        deepen(view, pt);
+        const again = ed.view();
+        const points = pointsFor(G, again, pt, event.shiftKey);
+        preview(G, points);
+        const index = G.kind === "point" ? G.moving ?? G.index : G.index;
+        G.label = labelFor(again, points, { kind: G.kind, index, f: G.f }, pt.x, pt.y);
+      }
+      draw();
+      return true;
+    }
+    function finishBox(G, view) {
+      const { x0, y0, x1, y1 } = G.box;
+      const [l, r] = [Math.min(x0, x1) - BOX_SLACK, Math.max(x0, x1) + BOX_SLACK];
+      const [t, b] = [Math.min(y0, y1) - BOX_SLACK, Math.max(y0, y1) + BOX_SLACK];
+      const points = view.shape.points;
+      const picked = G.free ? [...ed.chosen()] : [];
+      for (let k = 0; k < view.repeats; k++) {
+        points.forEach((p, i) => {
+          if (view.past(k, p.t)) return;
+          const x = view.xOf(k, p.t);
+          const y = view.yOf(p.lag);
+          if (x < l || x > r || y < t || y > b) return;
+          picked.push(i);
+          if (points[i - 1] && points[i - 1].t === p.t) picked.push(i - 1);
+          if (points[i + 1] && points[i + 1].t === p.t) picked.push(i + 1);
+        });
+      }
+      ed.choose(picked);
+    }
+    function release(pt) {
+      const G = ed.gesture;
+      if (!G || !ed.state) return false;
+      ed.gesture = null;
+      audition("");
+      const view = ed.view();
+      if (!view) {
+        page.render();
+        return true;
+      }
+      if (G.kind === "box") {
+        finishBox(G, view);
+        page.render();
+        return true;
+      }
+      if (G.kind === "add") {
+        const t = clamp4(tAt(view, G.k, G.press.x, G.free), 1, UNIT2 - 1);
+        const added = insertPoint(view.shape.points, t, valueAt22(view, G.press.y, G.free));
+        if (added) {
+          const before = page.currentText();
+          const written = ed.write(ed.previewText(view, { points: added.points }));
+          ed.state.picked = added.index;
+          lastClick = { time: G.time, x: G.press.x, y: G.press.y, added: written, before, point: -1 };
+        }
+        page.render();
+        return true;
+      }
+      if ((G.kind === "level" || G.kind === "bend") && !G.moved) {
+        const t = Math.round(clamp4(view.tOf(G.k, G.press.x), 1, UNIT2 - 1));
+        const added = addPoint(view.shape.points, t);
+        if (added) {
+          const before = page.currentText();
+          const written = ed.write(ed.previewText(view, { points: added.points }));
+          ed.state.picked = added.index;
+          lastClick = { time: G.time, x: G.press.x, y: G.press.y, added: written, before, point: -1 };
+        }
+        page.render();
+        return true;
+      }
+      if (G.kind === "point" && !G.moved) {
+        lastClick = { time: G.time, x: G.press.x, y: G.press.y, point: G.index };
+        page.render();
+        return true;
+      }
+      lastClick = null;
+      if (G.kind === "free") {
+        const samples = G.samples.map((v) => v.toFixed(1)).join(",");
+        const fitted = model2.fitDrawn(samples, view.shape.cycle, G.most);
+        if (fitted) G.preview = model2.setDrawn(G.text, G.cur.index, fitted);
+      }
+      if (G.preview && G.preview !== G.text) {
+        ed.write(G.preview);
+        if (G.group) ed.choose(G.group);
+        if (G.kind === "point") ed.state.picked = G.moving ?? G.index;
+      }
+      page.render();
+      return true;
+    }
+    function drop() {
+      if (!ed.gesture) return false;
+      ed.gesture = null;
+      audition("");
+      page.render();
+      return true;
+    }
+    function hover(view, pt, event) {
+      const hit = shapeHit(view, pt, { touch: event.pointerType === "touch", stepsOnly: steps(view) });
+      let cursor = "default";
+      ed.hover = null;
+      if (hit) {
+        if (hit.kind === "point") {
+          cursor = "move";
+          ed.hover = { point: hit.index };
+        } else if (hit.kind === "level") cursor = "ns-resize";
+        else if (hit.kind === "bend") cursor = "row-resize";
+        else if (hit.kind === "steps") {
+          cursor = "crosshair";
+          const { n, k, cell } = stepCell(view, pt);
+          ed.hover = { step: { n, k, cell, lag: stepLag(view, pt.y, event.shiftKey) } };
+        } else cursor = "crosshair";
+      }
+      grid.style.cursor = cursor;
+      const key = JSON.stringify(ed.hover);
+      if (key !== hoverKey) {
+        hoverKey = key;
+        draw();
+      }
+    }
+    return { press: press2, move, release, drop };
+  }
+
+  // web/src/shapeOptions.js
+  var LANE_WORDS = ["time", "volume", "filter"];
+  var EDIT_HINT = "Drag points or rings; click a line to add a point";
+  var SAVE_NOTE2 = "It shows with the Custom tool's curves, in every project. Saving over a name replaces it.";
+  var SIXTEENTH = CYCLE_UNIT / 4;
+  function glideLabel(glide) {
+    const known = GLIDES.find(([g]) => g === glide);
+    if (known) return glide === 0 ? "off" : known[1];
+    return `${glide}/16`;
+  }
+  function installShapeOptions(page, ed) {
+    const model2 = raw();
+    const write = (cur, fields) => {
+      ed.write(ed.previewText(cur, fields));
+      page.render();
+    };
+    function repeatMenu(cur, anchor) {
+      const { shape } = cur;
+      const units = blockUnits(shape.b, cur.beats);
+      const items = [{ label: "Whole block", tick: !shape.cycle, action: () => write(cur, { cycle: 0 }) }, { separator: true }];
+      for (const [name, beats] of REPEAT_NOTES) {
+        const u = Math.round(beats * CYCLE_UNIT);
+        if (u < MIN_CYCLE || u >= units) continue;
+        items.push({ label: name, tick: shape.cycle === u, action: () => write(cur, { cycle: u }) });
+      }
+      items.push({ separator: true });
+      items.push({ label: "Rhythm (long, short, long)", action: () => openRhythm(cur, anchor) });
+      page.showMenu(items, anchor);
+    }
+    function openRhythm(cur, anchor) {
+      if (!page.openRhythm) return;
+      const units = blockUnits(cur.shape.b, cur.beats);
+      page.openRhythm(anchor, {
+        rhythm: "",
+        preview: (lengths) => {
+          const points = writtenOut(cur.shape, lengths.map((l) => l * SIXTEENTH), units);
+          return points ? model2.setDrawn(cur.text, cur.index, shapeText({ ...cur.shape, points, cycle: 0 })) : null;
+        },
+        closed: () => page.render()
+      });
+    }
+    function bakeButton(cur) {
+      const { shape } = cur;
+      const units = blockUnits(shape.b, cur.beats);
+      const points = shape.cycle ? writtenOut(shape, [shape.cycle], units) : null;
+      let tip = "Write the repeats out as one shape across the block, so each can be changed on its own";
+      if (!shape.cycle) tip = "Write the repeats out one by one: pick a note length first";
+      else if (!points) tip = "Too many points to write out: use fewer repeats or points first";
+      return {
+        key: "bake",
+        label: "Bake repeats",
+        tip,
+        disabled: !points,
+        action: () => {
+          if (points) write(cur, { points, cycle: 0 });
+        }
+      };
+    }
+    function rangeMenu(cur, anchor) {
+      const { shape } = cur;
+      const view = ed.view(cur);
+      const pick = (fine) => {
+        if (fine === shape.fine) return;
+        const scale = !shape.fine && fine ? MAX_LAG / view.max : 1;
+        const points = shape.points.map((p) => ({ ...p, lag: Math.min(MAX_LAG, Math.round(p.lag * scale)) }));
+        write(cur, { points, fine });
+      };
+      page.showMenu([
+        { label: "Beats (follows the tempo)", tick: !shape.fine, action: () => pick(0) },
+        { separator: true },
+        ...FINE_RANGES.map((ms) => ({ label: `${ms} ms`, tick: shape.fine === ms, action: () => pick(ms) }))
+      ], anchor);
+    }
+    function glideMenu(cur, anchor) {
+      page.showMenu(GLIDES.map(([g, label]) => ({
+        label,
+        tick: cur.shape.glide === g,
+        action: () => write(cur, { glide: g })
+      })), anchor);
+    }
+    function saveCurve(cur) {
+      const text = cur.shape.b.mode === "custom" ? cur.shape.b.curve : startingCurve(cur.shape.b, page.parse(cur.text), { gainOf: () => null });
+      const mine = page.library.curves();
+      const same2 = mine.find((c) => c.text === text || c.text === text.split("#")[0]);
+      const save = page.saveCurve || ((name, t) => page.library.saveCurve(name, t).then((result) => {
+        if (result.ok) page.tool.curve = { name, text: t };
+        return result;
+      }));
+      page.prompt.prompt(
+        "Save curve",
+        SAVE_NOTE2,
+        same2 ? same2.name : `My curve ${mine.length + 1}`,
+        (name) => save(name, text)
+      );
+    }
+    page.shapeRow = () => {
+      if (!ed.state) return null;
+      const cur = ed.current();
+      if (!cur) return null;
+      const { shape } = cur;
+      const chosen = ed.chosen().filter((i) => i > 0 && i < shape.points.length - 1);
+      const picked = ed.state.picked > 0 && ed.state.picked < shape.points.length - 1;
+      const list = [{
+        key: "del",
+        label: "Delete",
+        disabled: !chosen.length && !picked,
+        tip: chosen.length ? "Delete the chosen points" : "Delete the picked point",
+        action: () => page.deletePickedPoint()
+      }];
+      if (!shape.run) {
+        const longer = steppedCycle(shape, shape.b, cur.beats, -1);
+        const shorter = steppedCycle(shape, shape.b, cur.beats, 1);
+        list.push({
+          key: "longer",
+          label: "\u2212",
+          tip: "Longer repeats (fewer of them)",
+          disabled: longer === null,
+          action: () => {
+            if (longer !== null) write(cur, { cycle: longer });
+          }
+        });
+        list.push({
+          key: "repeats",
+          label: repeatLabel(shape.cycle),
+          tip: "How long each repeat of the shape is",
+          action: (anchor) => repeatMenu(cur, anchor)
+        });
+        list.push({
+          key: "shorter",
+          label: "+",
+          tip: "Shorter repeats (more of them)",
+          disabled: shorter === null,
+          action: () => {
+            if (shorter !== null) write(cur, { cycle: shorter });
+          }
+        });
+        list.push(bakeButton(cur));
+      }
+      if (shape.lane === 0) {
+        list.push({
+          key: "range",
+          label: shape.fine ? `${shape.fine} ms` : "Beats",
+          tip: "How far behind the view reaches: beats follow the tempo, milliseconds stay put (wow and flutter)",
+          action: (anchor) => rangeMenu(cur, anchor)
+        });
+        if (!shape.fine) {
+          list.push({
+            key: "glide",
+            label: `Glide ${glideLabel(shape.glide)}`,
+            tip: "How long each corner takes to ease from one speed to the next",
+            action: (anchor) => glideMenu(cur, anchor)
+          });
+        }
+        list.push({
+          key: "steps",
+          label: "Draw steps",
+          toggle: true,
+          lit: ed.drawSteps,
+          tip: "Drag across the block to draw steps a step behind each other; right-drag puts them back in time; Shift for quarter steps",
+          action: () => {
+            ed.drawSteps = !ed.drawSteps;
+            page.render();
+          }
+        });
+        list.push({ key: "save", label: "Save", tip: "Save curve", action: () => saveCurve(cur) });
+      }
+      list.push({ key: "done", label: "Done", tip: "Stop editing (Enter)", stay: true, action: () => ed.finish() });
+      for (const b of list) if (b.key !== "done") b.stay = true;
+      return {
+        list,
+        caption: { lead: "Editing ", bold: LANE_WORDS[shape.lane], rest: "", hint: EDIT_HINT },
+        colour: page.blockInfo.colour(shape.b)
+      };
+    };
+  }
+
+  // web/src/shapeEditing.js
+  function installShapeEditing(page, grid, { geometry, levels, draw, info }) {
+    const ed = createShapeEditor(page, { geometry, levels, width: () => grid.clientWidth });
+    const gestures = installShapeGestures(page, grid, ed, { draw });
+    installShapeOptions(page, ed);
+    page.shapeEditor = { press: gestures.press, move: gestures.move, release: gestures.release, drop: gestures.drop };
+    page.editBlock = (index) => ed.start(index);
+    page.canEdit = (text, index) => ed.editable(text, index);
+    page.finishEditing = () => ed.finish();
+    page.leaveEditing = () => {
+      if (ed.state) ed.finish();
+    };
+    page.isEditing = () => !!ed.state;
+    page.editedShape = () => {
+      const cur = ed.current();
+      return cur ? { index: cur.index, shape: cur.shape, text: shapeText(cur.shape) } : null;
+    };
+    page.chosenPoints = () => ed.chosen();
+    page.shapeModel = raw();
+    page.shapeSpot = (t, lag, k = 0) => {
+      const view = ed.view();
+      if (!view) return null;
+      const r = grid.getBoundingClientRect();
+      const sx = r.width / grid.clientWidth;
+      const sy = r.height / grid.clientHeight;
+      return {
+        x: r.left + view.xOf(k, t) * sx,
+        y: r.top + view.yOf(lag) * sy,
+        top: r.top + view.top * sy,
+        bottom: r.top + view.bottom * sy,
+        left: r.left + view.left * sx,
+        right: r.left + view.right * sx,
+        max: view.max
+      };
+    };
+    page.editedBlock = (b) => !!ed.state && b.lane === ed.state.lane && b.start === ed.state.start;
+    page.deletePickedPoint = () => {
+      const cur = ed.current();
+      if (!cur) return false;
+      const chosen = ed.chosen();
+      const which = chosen.length ? chosen : ed.state.picked >= 0 ? [ed.state.picked] : [];
+      const left = which.length ? removePoints(cur.shape.points, which) : null;
+      if (!left) return false;
+      ed.state.picked = -1;
+      ed.state.chosen = null;
+      ed.write(ed.previewText(cur, { points: left }));
+      page.render();
+      return true;
+    };
+    page.shapeKey = (event) => {
+      if (!ed.state || page.menu.isOpen() || page.prompt.isOpen()) return false;
+      const mod = event.ctrlKey || event.metaKey;
+      const key = event.key;
+      if (key === "Escape") {
+        if (ed.gesture) gestures.drop();
+        else if (ed.chosen().length) {
+          ed.state.chosen = null;
+          page.render();
+        } else ed.finish();
+        return true;
+      }
+      if (key === "Enter" && !mod) {
+        ed.finish();
+        return true;
+      }
+      if ((key === "Delete" || key === "Backspace") && !mod) {
+        page.deletePickedPoint();
+        return true;
+      }
+      if (mod && !event.altKey && key.toLowerCase() === "a") {
+        const cur = ed.current();
+        if (cur) ed.choose(cur.shape.points.map((_, i) => i));
+        page.render();
+        return true;
+      }
+      return false;
+    };
+    const leave2 = () => {
+      if (!ed.state) return;
+      gestures.drop();
+      ed.finish();
+    };
+    window.addEventListener("blur", leave2);
+    document.addEventListener("visibilitychange", () => {
+      if (document.hidden) leave2();
+    });
+    page.renderers.unshift(() => ed.check());
+    return {
+      preview: () => ed.gesture && ed.gesture.preview || "",
+      draw(g) {
+        if (!ed.state) return;
+        const G = ed.gesture;
+        const view = ed.view(ed.current(page.shownText()));
+        if (!view) return;
+        const held = G && G.moved && ["point", "level", "bend"].includes(G.kind) ? { kind: G.kind, index: G.kind === "point" ? G.moving ?? G.index : G.index } : null;
+        const hover = ed.hover || {};
+        drawShape(g, view, {
+          colour: info.colour(view.b),
+          held,
+          picked: ed.state.picked,
+          chosen: ed.chosen().length ? ed.chosen() : G && G.group || [],
+          hoverPoint: hover.point ?? -1,
+          stepHover: G ? null : hover.step,
+          box: G && G.kind === "box" ? G.box : null,
+          label: G && G.label && G.moved ? G.label : null
+        });
+      }
+    };
+  }
+
+  // web/src/grid.js
   var LANE_NAMES = ["PATTERN", "VOLUME", "FILTER"];
   var FOCUS_MS = 200;
   var LEVEL_RULES = [[0.25, "25%"], [0.5, "50%"], [0.75, "75%"], [1, "FULL"]];
@@ -5973,7 +7600,7 @@ ${box.clientWidth}`;
       boxes.forEach((box, lane) => drawLaneName(g, lane, box, blocks, page.focusLane));
       const middle = editorMiddle();
       for (const b of blocks) {
-        if (b.lane !== 0) continue;
+        if (b.lane !== 0 || page.editedBlock(b)) continue;
         drawRaisedSide(g, blockRect(b, boxes[0], width), info.colour(b), middle, middle.halfDiagonal);
       }
       blocks.forEach((b, i) => {
@@ -5986,6 +7613,7 @@ ${box.clientWidth}`;
         }
       });
       drawPeaks(g, boxes[0], width, true, blocks.filter((b) => b.lane === 0));
+      shapes.draw(g);
       if (selectedIdx.length === 1 && !dragging) {
         const b = blocks[selectedIdx[0]];
         const rect = blockRect(b, boxes[b.lane], width);
@@ -6011,8 +7639,9 @@ ${box.clientWidth}`;
         g.fillRect(x - 1, box.top, 2, box.height);
       }
       if (page.tool.stamping && page.stampTick >= 0 && !dragging) drawStampGhost(g, boxes, width);
-      if (drawingLevels(page) || page.focusLane === 2) {
-        const lane = drawingLevels(page) ? 1 : 2;
+      const editingVolume = page.isEditing() && page.focusLane === 1;
+      if (drawingLevels(page) || page.focusLane === 2 || editingVolume) {
+        const lane = drawingLevels(page) || editingVolume ? 1 : 2;
         drawRules(g, lane, boxes[lane], width);
       }
       if (drawingLevels(page) && page.levelMark && !dragging) drawLevelMark(g, boxes[1], width);
@@ -6069,14 +7698,15 @@ ${box.clientWidth}`;
     };
     const gestures = installGestures(page, grid, { selection, geometry, levels, draw: () => page.draw() });
     installSelectionKeys(page, selection);
-    page.dragPreview = gestures.preview;
+    const shapes = installShapeEditing(page, grid, { geometry, levels, info, draw: () => page.draw() });
+    page.dragPreview = () => gestures.preview() || shapes.preview();
     page.dragging = gestures.active;
     page.dropDrag = gestures.drop;
     page.endDrag = gestures.end;
     return { drawGrid, drawTime };
   }
 
-  // ../../tmp/kavel-index-W9lh/web/src/keyboard.js
+  // web/src/keyboard.js
   function inTextField(target) {
     return target && (target.isContentEditable || /^(INPUT|TEXTAREA|SELECT)$/.test(target.tagName));
   }
@@ -6094,6 +7724,10 @@ ${box.clientWidth}`;
           event.preventDefault();
           page.dropDrag();
         } else if (mod && (letter === "z" || letter === "y")) event.preventDefault();
+        return;
+      }
+      if (page.shapeKey && page.shapeKey(event)) {
+        event.preventDefault();
         return;
       }
       if (key === "Escape") {
@@ -6170,7 +7804,7 @@ ${box.clientWidth}`;
     });
   }
 
-  // ../../tmp/kavel-index-W9lh/web/src/menu.js
+  // web/src/menu.js
   var MIN_WIDTH = 210;
   var GAP2 = 4;
   var SUBMENU_RISE = 6;
@@ -6301,7 +7935,7 @@ ${box.clientWidth}`;
     };
   }
 
-  // ../../tmp/kavel-index-W9lh/web/src/prompt.js
+  // web/src/prompt.js
   var NOT_SAVED = "That did not save: the library could not be written. Nothing was changed.";
   function createPrompt(sheet) {
     const title = sheet.querySelector("#promptTitle");
@@ -6522,7 +8156,7 @@ ${box.clientWidth}`;
     return { prompt, close, isOpen: () => !sheet.hidden };
   }
 
-  // ../../tmp/kavel-index-W9lh/web/src/fit.js
+  // web/src/fit.js
   function fitLayout(size, windowWidth, windowHeight) {
     const scale = Math.min(size, windowWidth / EDITOR_WIDTH, windowHeight / EDITOR_HEIGHT);
     const width = windowWidth / scale;
@@ -6538,7 +8172,7 @@ ${box.clientWidth}`;
     return fit;
   }
 
-  // ../../tmp/kavel-index-W9lh/web/src/params.json
+  // web/src/params.json
   var params_default = [
     { key: "mix", id: "mix", kind: "float", min: 0, max: 100, centre: null, step: 0.1, default: 100, label: "Mix" },
     { key: "smooth", id: "smooth", kind: "float", min: 0.5, max: 20, centre: 4, step: 0.1, default: 4, label: "Smooth" },
@@ -6555,7 +8189,7 @@ ${box.clientWidth}`;
     { key: "refreshAll", id: "repeatRefresh", kind: "choice", choices: ["As Drawn", "Off", "1 Bar", "1/2", "1/4", "1/8"], default: 0, label: "Refresh" }
   ];
 
-  // ../../tmp/kavel-index-W9lh/web/src/params.js
+  // web/src/params.js
   function paramTable(hello) {
     const list = hello && Array.isArray(hello.params) && hello.params.length ? hello.params : params_default;
     return Object.fromEntries(list.filter((p) => p && typeof p.key === "string").map((p) => [p.key, p]));
@@ -6564,7 +8198,7 @@ ${box.clientWidth}`;
     return Object.fromEntries(Object.values(table).map((p) => [p.key, p.kind === "bool" ? !!p.default : p.default]));
   }
 
-  // ../../tmp/kavel-index-W9lh/web/src/knob.js
+  // web/src/knob.js
   var DRAG_START_PX = 3;
   var DRAG_SPAN_PX = 180;
   var STEP2 = 0.02;
@@ -6574,7 +8208,7 @@ ${box.clientWidth}`;
     if (typeof centre !== "number" || !(centre > min && centre < max)) return 1;
     return Math.log(0.5) / Math.log((centre - min) / (max - min));
   }
-  function valueAt(p, range) {
+  function valueAt2(p, range) {
     return range.min + (range.max - range.min) * Math.pow(clamp01(p), 1 / skewOf(range));
   }
   function proportionOf(value, range) {
@@ -6625,7 +8259,7 @@ ${box.clientWidth}`;
     }
     function position() {
       const v = current();
-      if (exact !== null && roundTo(valueAt(exact, range), range.step) === v) return exact;
+      if (exact !== null && roundTo(valueAt2(exact, range), range.step) === v) return exact;
       return proportionOf(v, range);
     }
     function setValue(value) {
@@ -6637,7 +8271,7 @@ ${box.clientWidth}`;
     function moveTo(p) {
       if (!Number.isFinite(p)) return;
       exact = clamp01(p);
-      setValue(roundTo(valueAt(exact, range), range.step));
+      setValue(roundTo(valueAt2(exact, range), range.step));
     }
     function finish(released) {
       const ended = drag;
@@ -6719,7 +8353,7 @@ ${box.clientWidth}`;
     return { render, element: element2 };
   }
 
-  // ../../tmp/kavel-index-W9lh/web/src/choicePicker.js
+  // web/src/choicePicker.js
   var MENU_WIDTH = 140;
   function makeChoicePicker(element2, { page, key, labels, caption, title }) {
     const steps = wheelStepper();
@@ -6776,7 +8410,7 @@ ${box.clientWidth}`;
     };
   }
 
-  // ../../tmp/kavel-index-W9lh/web/src/knobs.js
+  // web/src/knobs.js
   var BAND_CAPTIONS = ["Band", "Highs", "Lows"];
   var BAND_TIP = "Band: play the effect on the whole sound, or only above or below a split, so the kick and sub stay put. Click to choose, drag or scroll to move the split";
   var RESAMPLE_TIP = "Resample: how slowed sound is read. Clean, Vintage (steppy, like an old sampler) or Warm (darker the slower it plays). Click to choose, or scroll";
@@ -6843,7 +8477,7 @@ ${box.clientWidth}`;
     page.renderers.push(() => knobs.forEach((knob) => knob.render()));
   }
 
-  // ../../tmp/kavel-index-W9lh/web/src/lengthBox.js
+  // web/src/lengthBox.js
   var BOX_TIP = "Type the length: from 1 beat to 8 bars. Up and down step through 1/2, 1, 2 and 4 bars.";
   var UNIT_TIP = "Bars or beats: the number stays, so 3 bars becomes 3 beats";
   var TYPABLE = /^[0-9./]$/;
@@ -6948,7 +8582,7 @@ ${box.clientWidth}`;
     });
   }
 
-  // ../../tmp/kavel-index-W9lh/web/src/dice.js
+  // web/src/dice.js
   var SVG4 = "http://www.w3.org/2000/svg";
   var TURN_MS2 = 200;
   var LOW = 3.6;
@@ -7068,7 +8702,7 @@ ${box.clientWidth}`;
     document.getElementById("vary").addEventListener("click", () => page.rollPattern("vary"));
   }
 
-  // ../../tmp/kavel-index-W9lh/web/src/chain.js
+  // web/src/chain.js
   var MAX_CHAIN = 16;
   var CHAIN_BARS = [1, 2, 3, 4, 6, 8, 12, 16];
   var SLOTS = 12;
@@ -7099,7 +8733,7 @@ ${box.clientWidth}`;
     return `Step ${index + 1}: ${what}, ${barsText(step.bars)}`;
   }
 
-  // ../../tmp/kavel-index-W9lh/web/src/chainBar.js
+  // web/src/chainBar.js
   var PLAY_TIP = "While on, the chain picks the pattern from the host's bar position. Automate Chain to switch it on and off.";
   var BELOW_HEADER_PX = 6;
   var INSIDE_PX = 8;
@@ -7281,7 +8915,7 @@ ${box.clientWidth}`;
     page.renderers.push(render);
   }
 
-  // ../../tmp/kavel-index-W9lh/web/src/settings.js
+  // web/src/settings.js
   var SIZES2 = [0.75, 1, 1.25, 1.5];
   var RISE_MS2 = 260;
   var SINK_MS = 170;
@@ -7493,7 +9127,7 @@ ${box.clientWidth}`;
     page.renderers.push(renderSheet);
   }
 
-  // ../../tmp/kavel-index-W9lh/web/src/tips.js
+  // web/src/tips.js
   var TIPS3 = [
     "Send MIDI notes to the track to switch patterns: C picks pattern 1, C# pattern 2, up to B for 12, in any octave.",
     "In a DAW that doesn't send MIDI to effects, automate the Pattern parameter to switch patterns instead.",
@@ -7511,7 +9145,7 @@ ${box.clientWidth}`;
     "Mix sets how much of the effect you hear over the dry sound."
   ];
 
-  // ../../tmp/kavel-index-W9lh/web/src/notice.js
+  // web/src/notice.js
   function today(date = /* @__PURE__ */ new Date()) {
     return `${date.getFullYear()}-${date.getMonth() + 1}-${date.getDate()}`;
   }
@@ -7576,7 +9210,7 @@ ${box.clientWidth}`;
     page.renderers.push(renderNotice);
   }
 
-  // ../../tmp/kavel-index-W9lh/web/src/main.js
+  // web/src/main.js
   function waitForFonts() {
     const faces = ["900 16px 'Unbounded'", "500 16px 'Sora'", "700 16px 'Sora'"];
     const loads = Promise.all(faces.map((face) => document.fonts.load(face))).catch(() => {

@@ -18,6 +18,7 @@ import { createSelection, inSelection } from './selection.js';
 import { createLevelVariants } from './levelStroke.js';
 import { installGestures } from './gridGestures.js';
 import { installSelectionKeys } from './selectionKeys.js';
+import { installShapeEditing } from './shapeEditing.js';
 import { drawingLevels } from './tools.js';
 import { parseSnippet, timeline } from './modelCache.js';
 
@@ -286,7 +287,7 @@ export function createGridDrawing(page) {
 
     const middle = editorMiddle();
     for (const b of blocks) {
-      if (b.lane !== 0) continue;
+      if (b.lane !== 0 || page.editedBlock(b)) continue;
       drawRaisedSide(g, blockRect(b, boxes[0], width), info.colour(b), middle, middle.halfDiagonal);
     }
     blocks.forEach((b, i) => {
@@ -299,6 +300,7 @@ export function createGridDrawing(page) {
       }
     });
     drawPeaks(g, boxes[0], width, true, blocks.filter((b) => b.lane === 0));
+    shapes.draw(g);
 
     if (selectedIdx.length === 1 && !dragging) {
       const b = blocks[selectedIdx[0]];
@@ -325,8 +327,9 @@ export function createGridDrawing(page) {
       g.fillRect(x - 1, box.top, 2, box.height);
     }
     if (page.tool.stamping && page.stampTick >= 0 && !dragging) drawStampGhost(g, boxes, width);
-    if (drawingLevels(page) || page.focusLane === 2) {
-      const lane = drawingLevels(page) ? 1 : 2;
+    const editingVolume = page.isEditing() && page.focusLane === 1;
+    if (drawingLevels(page) || page.focusLane === 2 || editingVolume) {
+      const lane = drawingLevels(page) || editingVolume ? 1 : 2;
       drawRules(g, lane, boxes[lane], width);
     }
     if (drawingLevels(page) && page.levelMark && !dragging) drawLevelMark(g, boxes[1], width);
@@ -392,7 +395,8 @@ export function createGridDrawing(page) {
 
   const gestures = installGestures(page, grid, { selection, geometry, levels, draw: () => page.draw() });
   installSelectionKeys(page, selection);
-  page.dragPreview = gestures.preview;
+  const shapes = installShapeEditing(page, grid, { geometry, levels, info, draw: () => page.draw() });
+  page.dragPreview = () => gestures.preview() || shapes.preview();
   page.dragging = gestures.active;
   page.dropDrag = gestures.drop;
   page.endDrag = gestures.end;

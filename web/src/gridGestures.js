@@ -139,11 +139,15 @@ export function installGestures(page, grid, { selection, geometry, levels, draw 
 
   function endPress(pt) {
     clearTimeout(G.longTimer);
-    lastPress = { time: G.time, x: G.press.x, y: G.press.y, button: G.button, click: G.maxDist <= CLICK_PX };
+    lastPress = { time: G.time, x: G.press.x, y: G.press.y, button: G.button, click: G.maxDist <= CLICK_PX && !G.laneOpened,
+      before: G.start };
   }
 
   function release(pt) {
-    if (!G) return;
+    if (!G) {
+      if (page.shapeEditor) page.shapeEditor.release(pt);
+      return;
+    }
     endPress(pt);
     if (G.longFired) {
       selection.grow(G.selBefore, G.block);
@@ -177,6 +181,8 @@ export function installGestures(page, grid, { selection, geometry, levels, draw 
     const pt = local(event);
     const boxes = geometry.boxes();
     const lane = laneAt(boxes, pt.y);
+    // Shape editing takes the press first; a press off the shape ends it.
+    if (page.shapeEditor && page.isEditing() && page.shapeEditor.press(event, pt, lane)) return;
     if (lane < 0) return;
     const text = page.currentText();
     const blocks = blocksOf(text);
@@ -201,10 +207,25 @@ export function installGestures(page, grid, { selection, geometry, levels, draw 
     if (lane !== page.focusLane && !tool.stamping) {
       if (lastLanePress && lastLanePress.lane === lane && now - lastLanePress.time < DOUBLE_MS) {
         lastLanePress = null;
+        G.laneOpened = true;
         page.chooseToolForLane(lane);
         page.render();
       } else lastLanePress = { lane, time: now };
       return;
+    }
+
+    // A double-click opens the shape of the block under it, measured against
+    // the pattern as it was before the first press (whose change is undone).
+    if (secondOfDouble && event.button === 0 && page.editBlock) {
+      const before = lastPress.before || text;
+      const hitBefore = hitAt(blocksOf(before), boxes, grid.clientWidth, pt.x, pt.y, { touch });
+      if (hitBefore.index >= 0 && page.canEdit(before, hitBefore.index)) {
+        G = null;
+        lastPress = null;
+        if (before !== text) page.setPattern(before);
+        page.editBlock(hitBefore.index);
+        return;
+      }
     }
 
     // The secondary button removes; it never draws.
@@ -301,6 +322,7 @@ export function installGestures(page, grid, { selection, geometry, levels, draw 
 
   function move(event) {
     const pt = local(event);
+    if (!G && page.shapeEditor && page.shapeEditor.move(event, pt)) return;
     if (!G) {
       hover(pt, event);
       return;
@@ -400,7 +422,10 @@ export function installGestures(page, grid, { selection, geometry, levels, draw 
   grid.addEventListener('pointermove', move);
   grid.addEventListener('pointerup', (event) => release(local(event)));
   grid.addEventListener('lostpointercapture', () => { if (G) release(G.last); });
-  grid.addEventListener('pointercancel', () => drop());
+  grid.addEventListener('pointercancel', () => {
+    drop();
+    if (page.shapeEditor) page.shapeEditor.drop();
+  });
   grid.addEventListener('pointerleave', () => { if (!G) page.clearHover(); });
   grid.addEventListener('contextmenu', (event) => event.preventDefault());
   window.addEventListener('blur', () => { if (G) release(G.last); });

@@ -27,6 +27,12 @@ export function installKeyboard(page) {
       return;
     }
 
+    // A shape being edited takes Escape, Enter, Delete and mod+A.
+    if (page.shapeKey && page.shapeKey(event)) {
+      event.preventDefault();
+      return;
+    }
+
     // Escape closes the innermost thing open: a menu, the prompt, settings, the chain.
     if (key === 'Escape') {
       if (page.menu.isOpen()) page.menu.close();

@@ -366,6 +366,7 @@ export function buildOptionRow(page) {
     if (b.tip) button.title = b.tip;
     if (b.colour) button.style.setProperty('--option', b.colour);
     button.classList.toggle('lit', !!b.lit);
+    if (b.disabled) button.disabled = true;
     if (b.toggle) button.setAttribute('aria-pressed', String(!!b.lit));
     button.addEventListener('pointerdown', () => { pressing = performance.now(); });
     button.addEventListener('click', () => {
@@ -429,21 +430,23 @@ export function buildOptionRow(page) {
       if (sel.length && had !== selKey) page.selectionChanged(sel);
     }
     const mode = shownMode();
-    const list = buttonsFor(mode, sel);
-    const cap = caption(mode, sel);
-    const key = JSON.stringify([mode, list.map((b) => [b.key, b.label, b.lit, b.tip]), cap, page.tool.glide, typing === null,
+    // While a shape is edited its own row stands in.
+    const editing = page.shapeRow ? page.shapeRow() : null;
+    const list = editing ? editing.list : buttonsFor(mode, sel);
+    const cap = editing ? editing.caption : caption(mode, sel);
+    const key = JSON.stringify([mode, list.map((b) => [b.key, b.label, b.lit, b.tip, !!b.disabled]), cap, page.tool.glide, typing === null,
       options.clientWidth]);
     if (key === lastKey) return;
     if (pressing && performance.now() - pressing < PRESS_HOLD_MS) return;
     lastKey = key;
-    const colour = rowColour(mode, sel);
+    const colour = editing ? editing.colour : rowColour(mode, sel);
     document.getElementById('optionRow').style.setProperty('--row', colour);
     // The caption's word rolls to a new one like the tool names do.
     const word = bold.dataset.word ?? bold.textContent;
     if (!word) { bold.textContent = cap.bold; bold.dataset.word = cap.bold; } else if (word !== cap.bold) rollWord(bold, cap.bold);
     const line = document.createElement('div');
     line.className = 'what-line';
-    line.append(bold, cap.rest);
+    line.append(...(cap.lead ? [cap.lead] : []), bold, cap.rest);
     const parts = [line];
     what.title = '';
     if (cap.hint) {

@@ -1,0 +1,119 @@
+// Shape editing wired into the page: the page operations (editBlock,
+// finishEditing, leaveEditing, editedShape, deletePickedPoint), its keys,
+// the ends that come from outside (focus lost, page hidden), and the
+// drawing over the grid.
+
+import { raw } from './model.js';
+import { createShapeEditor } from './shapeEditor.js';
+import { installShapeGestures } from './shapeGestures.js';
+import { installShapeOptions } from './shapeOptions.js';
+import { drawShape } from './shapeDraw.js';
+import { removePoints, shapeText } from './shapeModel.js';
+
+export function installShapeEditing(page, grid, { geometry, levels, draw, info }) {
+  const ed = createShapeEditor(page, { geometry, levels, width: () => grid.clientWidth });
+  const gestures = installShapeGestures(page, grid, ed, { draw });
+  installShapeOptions(page, ed);
+  page.shapeEditor = { press: gestures.press, move: gestures.move, release: gestures.release, drop: gestures.drop };
+
+  page.editBlock = (index) => ed.start(index);
+  page.canEdit = (text, index) => ed.editable(text, index);
+  page.finishEditing = () => ed.finish();
+  page.leaveEditing = () => { if (ed.state) ed.finish(); };
+  page.isEditing = () => !!ed.state;
+  page.editedShape = () => {
+    const cur = ed.current();
+    return cur ? { index: cur.index, shape: cur.shape, text: shapeText(cur.shape) } : null;
+  };
+  page.chosenPoints = () => ed.chosen();
+  // The model module the shape editor writes with (the console's and the tests').
+  page.shapeModel = raw();
+  // Where a shape value sits on screen (client pixels), for the page tests.
+  page.shapeSpot = (t, lag, k = 0) => {
+    const view = ed.view();
+    if (!view) return null;
+    const r = grid.getBoundingClientRect();
+    const sx = r.width / grid.clientWidth;
+    const sy = r.height / grid.clientHeight;
+    return { x: r.left + view.xOf(k, t) * sx, y: r.top + view.yOf(lag) * sy, top: r.top + view.top * sy,
+      bottom: r.top + view.bottom * sy, left: r.left + view.left * sx, right: r.left + view.right * sx, max: view.max };
+  };
+  page.editedBlock = (b) => !!ed.state && b.lane === ed.state.lane && b.start === ed.state.start;
+
+  // Deletes the chosen points, or else the picked one (never the ends).
+  page.deletePickedPoint = () => {
+    const cur = ed.current();
+    if (!cur) return false;
+    const chosen = ed.chosen();
+    const which = chosen.length ? chosen : ed.state.picked >= 0 ? [ed.state.picked] : [];
+    const left = which.length ? removePoints(cur.shape.points, which) : null;
+    if (!left) return false;
+    ed.state.picked = -1;
+    ed.state.chosen = null;
+    ed.write(ed.previewText(cur, { points: left }));
+    page.render();
+    return true;
+  };
+
+  // Keys while a shape is edited; true when taken.
+  page.shapeKey = (event) => {
+    if (!ed.state || page.menu.isOpen() || page.prompt.isOpen()) return false;
+    const mod = event.ctrlKey || event.metaKey;
+    const key = event.key;
+    if (key === 'Escape') {
+      if (ed.gesture) gestures.drop();
+      else if (ed.chosen().length) {
+        ed.state.chosen = null;
+        page.render();
+      } else ed.finish();
+      return true;
+    }
+    if (key === 'Enter' && !mod) {
+      ed.finish();
+      return true;
+    }
+    if ((key === 'Delete' || key === 'Backspace') && !mod) {
+      page.deletePickedPoint();
+      return true;
+    }
+    if (mod && !event.altKey && key.toLowerCase() === 'a') {
+      const cur = ed.current();
+      if (cur) ed.choose(cur.shape.points.map((_, i) => i));
+      page.render();
+      return true;
+    }
+    return false;
+  };
+
+  const leave = () => {
+    if (!ed.state) return;
+    gestures.drop();
+    ed.finish();
+  };
+  window.addEventListener('blur', leave);
+  document.addEventListener('visibilitychange', () => { if (document.hidden) leave(); });
+  page.renderers.unshift(() => ed.check());
+
+  return {
+    preview: () => (ed.gesture && ed.gesture.preview) || '',
+    draw(g) {
+      if (!ed.state) return;
+      const G = ed.gesture;
+      const view = ed.view(ed.current(page.shownText()));
+      if (!view) return;
+      const held = G && G.moved && ['point', 'level', 'bend'].includes(G.kind)
+        ? { kind: G.kind, index: G.kind === 'point' ? (G.moving ?? G.index) : G.index } : null;
+      const hover = ed.hover || {};
+      drawShape(g, view, {
+        colour: info.colour(view.b),
+        held,
+        picked: ed.state.picked,
+        chosen: ed.chosen().length ? ed.chosen() : (G && G.group) || [],
+        hoverPoint: hover.point ?? -1,
+        stepHover: G ? null : hover.step,
+        box: G && G.kind === 'box' ? G.box : null,
+        label: G && G.label && G.moved ? G.label : null,
+      });
+    },
+  };
+}
