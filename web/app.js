@@ -5396,11 +5396,17 @@ ${box.clientWidth}`;
         x: G.press.x,
         y: G.press.y,
         button: G.button,
-        click: G.maxDist <= CLICK_PX && !G.laneOpened,
-        before: G.start
+        click: G.maxDist <= CLICK_PX && !G.laneOpened && G.plain,
+        before: G.start,
+        after: null
       };
     }
     function release(pt) {
+      const pressed = lastPress;
+      releasing(pt);
+      if (lastPress && lastPress !== pressed) lastPress.after = page.currentText();
+    }
+    function releasing(pt) {
       if (!G) {
         if (page.shapeEditor) page.shapeEditor.release(pt);
         return;
@@ -5452,7 +5458,7 @@ ${box.clientWidth}`;
       }
       event.preventDefault();
       const sel = selection.get();
-      const secondOfDouble = !!lastPress && now - lastPress.time < DOUBLE_MS && lastPress.click && lastPress.button === 0 && Math.hypot(pt.x - lastPress.x, pt.y - lastPress.y) <= DOUBLE_PX && !tool.stamping;
+      const secondOfDouble = !!lastPress && now - lastPress.time < DOUBLE_MS && lastPress.click && lastPress.button === 0 && (lastPress.after === null || lastPress.after === text) && Math.hypot(pt.x - lastPress.x, pt.y - lastPress.y) <= DOUBLE_PX && !tool.stamping;
       G = {
         kind: "idle",
         start: text,
@@ -5471,7 +5477,8 @@ ${box.clientWidth}`;
         longTimer: 0,
         longFired: false,
         lane,
-        range: null
+        range: null,
+        plain: !event.shiftKey && !event.altKey && !mod
       };
       if (lane !== page.focusLane && !tool.stamping) {
         if (lastLanePress && lastLanePress.lane === lane && now - lastLanePress.time < DOUBLE_MS) {

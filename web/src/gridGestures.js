@@ -139,11 +139,19 @@ export function installGestures(page, grid, { selection, geometry, levels, draw 
 
   function endPress(pt) {
     clearTimeout(G.longTimer);
-    lastPress = { time: G.time, x: G.press.x, y: G.press.y, button: G.button, click: G.maxDist <= CLICK_PX && !G.laneOpened,
-      before: G.start };
+    // Only a plain click can begin a double-click; `after` is the pattern it
+    // left, so a change made between the two presses breaks the pair.
+    lastPress = { time: G.time, x: G.press.x, y: G.press.y, button: G.button,
+      click: G.maxDist <= CLICK_PX && !G.laneOpened && G.plain, before: G.start, after: null };
   }
 
   function release(pt) {
+    const pressed = lastPress;
+    releasing(pt);
+    if (lastPress && lastPress !== pressed) lastPress.after = page.currentText();
+  }
+
+  function releasing(pt) {
     if (!G) {
       if (page.shapeEditor) page.shapeEditor.release(pt);
       return;
@@ -196,11 +204,12 @@ export function installGestures(page, grid, { selection, geometry, levels, draw 
 
     const sel = selection.get();
     const secondOfDouble = !!lastPress && now - lastPress.time < DOUBLE_MS && lastPress.click && lastPress.button === 0
-      && Math.hypot(pt.x - lastPress.x, pt.y - lastPress.y) <= DOUBLE_PX && !tool.stamping;
+      && (lastPress.after === null || lastPress.after === text) && Math.hypot(pt.x - lastPress.x, pt.y - lastPress.y) <= DOUBLE_PX && !tool.stamping;
     G = {
       kind: 'idle', start: text, preview: text, press: pt, last: pt, time: now, button: event.button,
       moved: false, maxDist: 0, free: event.shiftKey, copy: event.altKey || mod, touch,
       selBefore: sel, grow: false, longTimer: 0, longFired: false, lane, range: null,
+      plain: !event.shiftKey && !event.altKey && !mod,
     };
 
     // A shrunk lane opens on a second press; a single one does nothing.
