@@ -28,7 +28,6 @@ async function open() {
 }
 
 const text = (tab) => tab.evaluate(() => window.kavelPage.currentText());
-const undoDepth = (tab) => tab.evaluate(() => window.kavelPage.S.undo.length);
 
 async function begin(tab, pattern, select) {
   await tab.evaluate(([t, s]) => {
@@ -149,6 +148,78 @@ describe('tools and options decide what a drag draws', () => {
     });
   }
 
+  it('a press elsewhere applies a speed being typed to the blocks selected then', async () => {
+    const { tab, problems } = await open();
+    await begin(tab, '1bar|0+4:half:tape,8+4:half:keep,12+4:repeat:1/8', [0, 48, 1]);
+    await tab.locator('#options .speed-field').click({ clickCount: 3 });
+    await tab.keyboard.type('0.37');
+    // The press selects another block: the speed went to the one selected before.
+    const p = await at(tab, 170, 0);
+    await tab.mouse.click(p.x, p.y);
+    assert.equal(await text(tab), '1bar|0+4:half:0.37,8+4:half:keep,12+4:repeat:1/8');
+    assert.deepEqual(await tab.evaluate(() => window.kavelPage.selectedBlocks()), [2]);
+    // Keep pitch stays as each block had it.
+    await begin(tab, '1bar|0+4:half:tape,8+4:half:keep', [0, 192, 1]);
+    await tab.locator('#options .speed-field').click({ clickCount: 3 });
+    await tab.keyboard.type('2/3');
+    await tab.locator('#options .option', { hasText: /^2x$/ }).click();
+    assert.equal(await text(tab), '1bar|0+4:half:double,8+4:half:double-k', 'applied, then the pressed option');
+    // The typed speed and the option are a step each.
+    await tab.keyboard.press('Control+z');
+    assert.equal(await text(tab), '1bar|0+4:half:2/3,8+4:half:2/3-k');
+    await tab.keyboard.press('Control+z');
+    assert.equal(await text(tab), '1bar|0+4:half:tape,8+4:half:keep');
+    assert.deepEqual(problems, []);
+    await tab.close();
+  });
+
+  it('the Tape stop tile reads Tape start in Spin up\'s colour, its label rolling', async () => {
+    const { tab, problems } = await open();
+    await tile(tab, 'stop');
+    await option(tab, 'Spin up');
+    const tape = tab.locator('#tools .tile[data-mode="stop"]');
+    assert.equal(await tape.locator('.tile-label').textContent(), 'Tape start');
+    assert.ok(await tape.locator('.roll.rolling').count() > 0, 'the changed letters roll');
+    assert.equal(await tape.evaluate((e) => e.style.getPropertyValue('--tile')), '#7bd86f');
+    await tab.waitForFunction(() => !document.querySelector('#tools .tile[data-mode="stop"] .roll'));
+    assert.equal(await tape.locator('.tile-label').textContent(), 'Tape start');
+    assert.deepEqual(problems, []);
+    await tab.close();
+  });
+
+  it('Refresh reads All while Repeat Refresh is set, and the picker sets it back to As Drawn', async () => {
+    const { tab, problems } = await open();
+    await begin(tab, '1bar|0+16:repeat:1/8', [0, 192, 1]);
+    const refresh = tab.locator('#options .option[data-key="refresh"]');
+    await refresh.click();
+    await tab.locator('.tile-picker .picker-tile', { hasText: 'Every 1/4' }).click();
+    assert.equal(await text(tab), '1bar|0+16:repeat:1/8-r1/4');
+    assert.equal(await refresh.textContent(), 'Refresh 1/4');
+    assert.equal(await tab.locator('.tile-picker').count(), 0);
+
+    await tab.evaluate(() => { window.kavelPage.backend.setParam('refreshAll', 3); });
+    await tab.waitForFunction(() => document.querySelector('#options .option[data-key="refresh"]').textContent === 'All 1/2');
+    assert.equal(await refresh.getAttribute('title'), 'Repeat Refresh is set: every Repeat block refreshes every half bar, '
+      + 'in place of its own. Grab a new slice to repeat every bar, half bar, beat or 8th, so the repeats follow the track. '
+      + 'Off: the block\'s first slice all the way through');
+    await refresh.click();
+    assert.equal(await tab.locator('.tile-picker .picker-note').textContent(), 'Repeat Refresh (the plugin\'s setting for '
+      + 'automation) has every Repeat block refreshing every half bar. A pick here is this block\'s own, heard on As Drawn.');
+    assert.equal(await tab.locator('.tile-picker .picker-tile.ticked').textContent(), 'Every 1/4', 'the block\'s own');
+    const asDrawn = tab.locator('.tile-picker .picker-tile', { hasText: 'As Drawn: each block\'s own' });
+    assert.equal(await asDrawn.getAttribute('title'), 'Set Repeat Refresh back to As Drawn');
+    await asDrawn.click();
+    assert.equal(await tab.evaluate(() => window.kavelPage.S.refreshAll), 0);
+    assert.equal(await refresh.textContent(), 'Refresh 1/4');
+
+    await tab.evaluate(() => { window.kavelPage.backend.setParam('refreshAll', 1); });
+    await tab.waitForFunction(() => document.querySelector('#options .option[data-key="refresh"]').textContent === 'All Off');
+    assert.match(await refresh.getAttribute('title'), /^Repeat Refresh is set: every Repeat block has refresh Off, in place/);
+    assert.equal(await text(tab), '1bar|0+16:repeat:1/8-r1/4', 'the block keeps its own refresh');
+    assert.deepEqual(problems, []);
+    await tab.close();
+  });
+
   it('marks a refused speed and keeps the field open until Escape', async () => {
     const { tab } = await open();
     await tile(tab, 'half');
@@ -199,6 +270,40 @@ describe('Plays and Wet', () => {
       await tab.close();
     });
   }
+
+  it('the Plays icon turns over between the die and the counter', async () => {
+    const { tab, problems } = await open();
+    await begin(tab, '1bar|0+4:repeat:1/8?2/2', [0, 192, 1]);
+    assert.equal(await tab.locator('#plays .plays-icon.every').count(), 1);
+    await tab.locator('#plays').click();
+    await tab.locator('.plays-popup .plays-tab', { hasText: 'Rand' }).click();
+    assert.equal(await tab.locator('.plays-popup .plays-tab .plays-icon.share').count(), 1, 'Rand\'s die');
+    assert.equal(await tab.locator('.plays-popup .plays-tab .plays-icon.every').count(), 1, 'Inc\'s counter');
+    await tab.keyboard.press('Enter');
+    assert.equal(await chanceOf(tab), 100);
+    const icon = tab.locator('#plays .plays-icon');
+    assert.deepEqual(await icon.evaluate((e) => [e.classList.contains('share'), e.getAnimations().length]), [true, 1]);
+    assert.equal(await tab.locator('#plays .plays-label').textContent(), '100%');
+    // Stepping within the same kind keeps the icon as it is.
+    await scrollOn(tab, '#plays', false);
+    assert.equal(await tab.locator('#plays .plays-label').textContent(), '75%');
+    await tab.waitForTimeout(300);
+    assert.equal(await icon.evaluate((e) => e.getAnimations().length), 0);
+    assert.deepEqual(problems, []);
+    await tab.close();
+  });
+
+  it('Inc passes typed without a count are of the block\'s own count', async () => {
+    const { tab } = await open();
+    await begin(tab, '1bar|0+4:repeat:1/8?1/8', [0, 192, 1]);
+    await tab.locator('#plays').click();
+    await tab.locator('.plays-field').fill('');
+    await tab.keyboard.type('2');
+    assert.equal(await tab.locator('.plays-rest').textContent(), '/8');
+    await tab.keyboard.press('Enter');
+    assert.equal(await chanceOf(tab), 8 * 65536 + 2);
+    await tab.close();
+  });
 
   it('a Plays edit kept is one undo step; one escaped changes nothing', async () => {
     const { tab } = await open();
@@ -276,6 +381,58 @@ describe('Repeat rhythms', () => {
     await tab.keyboard.press('Control+z');
     assert.notEqual(await tab.evaluate(() => window.kavelPage.currentText()), '1bar|0+16:repeat:1/8',
       'the escaped edit left no undo step');
+    await tab.close();
+  });
+
+  it('the strip draws a bar (two past 16 sixteenths) with each repeat\'s length', async () => {
+    const { tab } = await open();
+    await begin(tab, '1bar|0+16:repeat:1/8', [0, 192, 1]);
+    await tab.locator('#options .option', { hasText: /^Rhythm/ }).click();
+    // [typed, boxes, mark]
+    const strips = [
+      ['3 3 2', ['3', '3', '2', '3', '3', '2'], '1 bar'],
+      ['6 6 8', ['6', '6', '8', '6', '6'], '2 bars'],
+      ['1.33 1.33 1.34', ['1.33', '1.33', '1.33', '1.33', '1.33', '1.33', '1.33', '1.33', '1.33', '1.33', '1.33', '1.33'],
+        '1 bar'],
+    ];
+    for (const [typed, boxes, mark] of strips) {
+      await tab.locator('.rhythm-field').fill('');
+      await tab.keyboard.type(typed);
+      assert.deepEqual(await tab.locator('.rhythm-strip .rhythm-box').allTextContents(), boxes, typed);
+      assert.equal(await tab.locator('.rhythm-popup .rhythm-bars').textContent(), mark, typed);
+    }
+    await tab.keyboard.press('Escape');
+    await tab.close();
+  });
+
+  it('in shape editing the pop-up writes the shape out as asked, once when kept, with its own note', async () => {
+    const { tab } = await open();
+    await begin(tab, '1bar|0+16:custom:0~0/192~96');
+    // The shape editor's side: the pattern for typed lengths, or null when too busy.
+    await tab.evaluate(() => {
+      const page = window.kavelPage;
+      window.closedWith = [];
+      page.openRhythm(document.getElementById('options'), {
+        rhythm: '4',
+        preview: (lengths) => (lengths.length > 3 ? null : `1bar|0+16:custom:0~0/192~${lengths.length * 24}`),
+        closed: (kept) => window.closedWith.push(kept),
+      });
+    });
+    assert.equal(await tab.locator('.rhythm-field').inputValue(), '4');
+    await tab.keyboard.press('End');
+    await tab.keyboard.type(' 4 4 4');
+    assert.equal(await tab.locator('.rhythm-popup .popup-note').textContent(),
+      'Too many repeats for this block: try longer lengths, or a shape with fewer points.');
+    await tab.keyboard.press('Backspace');
+    await tab.keyboard.press('Backspace');
+    assert.equal(await tab.locator('.rhythm-popup .popup-note').isVisible(), false);
+    assert.equal(await tab.evaluate(() => window.kavelPage.shownText()), '1bar|0+16:custom:0~0/192~72', 'previewed');
+    await tab.keyboard.press('Enter');
+    assert.equal(await text(tab), '1bar|0+16:custom:0~0/192~72');
+    assert.equal(await tab.evaluate(() => window.kavelPage.tool.rhythm), null, 'the tool\'s rhythm is not touched');
+    assert.deepEqual(await tab.evaluate(() => window.closedWith), [true]);
+    await tab.keyboard.press('Control+z');
+    assert.equal(await text(tab), '1bar|0+16:custom:0~0/192~96', 'one undo step');
     await tab.close();
   });
 

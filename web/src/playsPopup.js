@@ -46,6 +46,7 @@ export function installPlaysPopup(page) {
 
   page.openPlays = (anchor) => {
     if (open) { open.finish(true); return; }
+    if (page.closeRhythm) page.closeRhythm();
     const stage = document.getElementById('stage');
     const blocks = page.parse(page.currentText()).blocks;
     const first = blocks[page.selectedBlocks()[0]];

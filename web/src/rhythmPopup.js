@@ -82,6 +82,7 @@ export function installRhythms(page) {
   };
 
   let open = null;
+  page.closeRhythm = () => { if (open) open.keep(); };
   // `edit` (the shape editor's mode): { rhythm, preview(lengths) -> the
   // pattern with the edited shape written out in them, or null when that
   // needs too many points; closed(kept) }. Without it the pop-up sets the

@@ -138,7 +138,8 @@ export function installSavedBlocks(page) {
     const same = library.blocks().find((e) => e.text === snippet);
     if (same) return same;
     if (blocks.length === 1) {
-      const name = info().name(blocks[0], page.parse(page.currentText()).beats);
+      // The block's name without its refresh ("Rhythm 3 3 2", "1/8").
+      const name = info().name(blocks[0], page.parse(page.currentText()).beats).replace(/, refresh .*$/, '');
       if (blocks[0].mode === 'custom' && info().kind(blocks[0]) === 'custom' && name === 'Your curve') return { name: 'Custom curve' };
       if (blocks[0].mode === 'custom' && name.startsWith('Edited')) return { name: `Edited ${modes[info().kind(blocks[0])].label.toLowerCase()}` };
       if (blocks[0].mode === 'half') return { name: `Speed ${name}` };
