@@ -1,6 +1,6 @@
 // Built from web/src by scripts/bundle-page; edit the sources, not this file.
 (() => {
-  // ../../tmp/kavel-index-EeKN/web/src/httpBackend.js
+  // web/src/httpBackend.js
   function installHttpBackend(win) {
     if (win.__JUCE__ || !new URLSearchParams(win.location.search).has("bridge")) return;
     const base = new URL(".", win.location.href);
@@ -49,7 +49,7 @@
   }
   installHttpBackend(window);
 
-  // ../../tmp/kavel-index-EeKN/web/src/constants.js
+  // web/src/constants.js
   var MAX_LAYERS = 4;
   var MAX_NAME = 40;
   var MY_PATTERNS = "My patterns";
@@ -107,7 +107,7 @@
   var TEXT = "Sora, system-ui, sans-serif";
   var FONT_WAIT_MS = 2500;
 
-  // ../../tmp/kavel-index-EeKN/web/src/bridge.js
+  // web/src/bridge.js
   var TAG = "json:";
   function pack(value) {
     const json = JSON.stringify(value === void 0 ? null : value);
@@ -152,7 +152,7 @@
     };
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/model.js
+  // web/src/model.js
   var CACHE_LIMIT = 600;
   var model = null;
   var catalogue = null;
@@ -180,7 +180,7 @@
     return parse(text).text;
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/curveTags.js
+  // web/src/curveTags.js
   var MODE_TAGS = ["repeat", "half", "reverse", "stop", "start", "scratch"];
   function withoutModeTag(text) {
     const value = String(text ?? "");
@@ -206,7 +206,7 @@
     return body;
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/library.js
+  // web/src/library.js
   var KINDS = ["patterns", "blocks", "blockcats", "gates", "curves", "rhythms"];
   var STORAGE_PREFIX = "orvokavel.";
   var collator = new Intl.Collator("en", { numeric: true, sensitivity: "base" });
@@ -334,7 +334,7 @@
     return library;
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/backends.js
+  // web/src/backends.js
   var UNDO_LIMIT = 200;
   function canonicalSlots(slots, canonical2) {
     return Array.isArray(slots) ? slots.map((t) => canonical2(t)) : slots;
@@ -514,7 +514,7 @@
     };
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/layers.js
+  // web/src/layers.js
   function splitLayers(slotText) {
     return String(slotText).split(";");
   }
@@ -569,7 +569,7 @@
     return { text: parts.join(";"), shown: index + 1, origins };
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/browse.js
+  // web/src/browse.js
   function createBrowser({ catalogue: catalogue2, library, canonical: canonical2, parse: parse3 }) {
     const factoryCategories = catalogue2.categories;
     function patternCategories() {
@@ -617,7 +617,7 @@
     return { patternCategories, categoryItems, menuOrder, stepIndex, categoryFor, patternName, slotName };
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/page.js
+  // web/src/page.js
   function createPage({ catalogue: catalogue2, backend, library, browser, inPlugin, bridge }) {
     const page = {
       catalogue: catalogue2,
@@ -722,7 +722,7 @@
     return page;
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/colours.js
+  // web/src/colours.js
   function createBlockColour(catalogue2) {
     const modes = Object.fromEntries(catalogue2.modes.map((m) => [m.id, m]));
     return function blockColour(block) {
@@ -737,7 +737,7 @@
     };
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/minimap.js
+  // web/src/minimap.js
   var TICKS = 192;
   function drawMiniMap(context, blocks, w, h, blockColour) {
     context.fillStyle = PAL.lane;
@@ -776,7 +776,7 @@
     };
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/motion.js
+  // web/src/motion.js
   var LETTER_GAP_MS = 34;
   var LETTER_MS = 300;
   var SETTLE_MS = 310;
@@ -842,7 +842,7 @@
     });
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/raised.js
+  // web/src/raised.js
   var BOXES = "button:not(.flat), .slot-number";
   function parseColour(text) {
     const parts = String(text).match(/[\d.]+/g);
@@ -975,7 +975,7 @@
     follow();
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/picks.js
+  // web/src/picks.js
   var PICK_MS = 220;
   function sideFrames(offsets, from, to, rising) {
     const count = offsets.length;
@@ -1036,7 +1036,7 @@
     };
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/platform.js
+  // web/src/platform.js
   function installPluginGuards() {
     window.addEventListener("contextmenu", (event) => event.preventDefault());
     window.addEventListener(
@@ -1111,7 +1111,7 @@
     }
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/header.js
+  // web/src/header.js
   var PREVIEW_TIP = "Preview: while the host is stopped, play a drum loop through the pattern. The host playing turns it off";
   function buildHeader(page, blockColour) {
     const { backend } = page;
@@ -1174,7 +1174,7 @@
     });
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/gates.js
+  // web/src/gates.js
   var GATES = "Gates";
   var PUMPS = "Pumps & fades";
   var NO_GATE = { name: "No gate", text: "1bar|", category: GATES, none: true };
@@ -1265,7 +1265,7 @@
     fillGap(covered, TICKS2);
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/saving.js
+  // web/src/saving.js
   var PATTERN_NOTE = "It shows in that category in the presets, in every project. Saving over a name replaces it.";
   var GATE_NOTE = "It shows under My gates, in every project, and drops onto any pattern's volume lane. Saving over a name replaces it.";
   var sameName = (a, b) => a.trim().toLowerCase() === b.trim().toLowerCase();
@@ -1342,14 +1342,14 @@
     );
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/layerPreset.js
+  // web/src/layerPreset.js
   var NOTE = "It shows in that category in the presets, in every project, ready to load into any layer. Saving over a name replaces it.";
   function saveLayerPreset(page, index) {
     const text = canonical(layerText(page.slotText(), index));
     savePatternPrompt(page, text, `Save layer ${index + 1}`, NOTE, false);
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/layerMenu.js
+  // web/src/layerMenu.js
   function layerMenuItems(page, index, change) {
     const count = layerCount(page.slotText());
     const move = (to) => () => change(moveLayer(page.slotText(), index, to, page.shownLayer()));
@@ -1367,7 +1367,7 @@
     ];
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/playhead.js
+  // web/src/playhead.js
   var CATCH_UP_LIMIT_MS = 250;
   function createHead() {
     return { running: false, pos: 0, bpm: 120, at: 0, layers: null, cycles: null };
@@ -1397,7 +1397,7 @@
     return levels;
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/tabMotion.js
+  // web/src/tabMotion.js
   var SLIDE_MS = 260;
   var GROW_MS = 200;
   var GROW_DELAY_MS = 70;
@@ -1469,7 +1469,7 @@
     }
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/tabDrag.js
+  // web/src/tabDrag.js
   var THRESHOLD_PX = 5;
   var GAP_PX = 2;
   function installTabDrag(row, { selector, tabs, scale, drop }) {
@@ -1553,7 +1553,7 @@
     }, true);
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/layerTabs.js
+  // web/src/layerTabs.js
   var LAYER_HINT = "Drag to move it, right-click for more; [ and ] go between layers";
   var ADD_TIP = "Add a layer: another pattern playing at the same time, on this one's output";
   function describeBlocks(blocks, modes) {
@@ -1697,7 +1697,7 @@
     return { render, drawHeads };
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/patternName.js
+  // web/src/patternName.js
   var SIZES = [30, 28, 26, 24, 22, 20];
   function createNameFitter(box, text) {
     let fitted = "";
@@ -1714,7 +1714,7 @@ ${box.clientWidth}`;
     };
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/patternRow.js
+  // web/src/patternRow.js
   function buildPatternRow(page, blockColour) {
     const caption = document.getElementById("patternCaption");
     const showName = createNameFitter(
@@ -1733,7 +1733,7 @@ ${box.clientWidth}`;
     return layerTabs.drawHeads;
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/popupPlace.js
+  // web/src/popupPlace.js
   var INSIDE = 8;
   function toStage(stage, rect) {
     const frame = stage.getBoundingClientRect();
@@ -1756,7 +1756,7 @@ ${box.clientWidth}`;
     element2.style.visibility = "";
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/picker.js
+  // web/src/picker.js
   var ANCHORED_WIDTH = 540;
   var FREE_WIDTH = 620;
   var ANCHORED_MOST = 460;
@@ -2024,7 +2024,7 @@ ${box.clientWidth}`;
     return { element: panel, close, rebuild, active: () => active ? active.tile : null };
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/loader.js
+  // web/src/loader.js
   var TILE_W = 52;
   var TILE_H = 16;
   function canvasIcon(draw) {
@@ -2117,7 +2117,7 @@ ${box.clientWidth}`;
     return { showLoader, isOpen: () => !!open };
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/nudge.js
+  // web/src/nudge.js
   var ALL_LANES = 7;
   function lengthOf(text) {
     return String(text).split("|")[0];
@@ -2143,7 +2143,7 @@ ${box.clientWidth}`;
     };
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/patternMenu.js
+  // web/src/patternMenu.js
   var CLIPBOARD_PREFIX = "orvoKavel pattern: ";
   var isMac = () => /Mac|iPhone|iPad/.test(navigator.platform || "");
   function copyPattern(page) {
@@ -2217,7 +2217,7 @@ ${box.clientWidth}`;
     page.showMenu(patternMenuItems(page), anchor);
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/patternActions.js
+  // web/src/patternActions.js
   function installPatternActions(page, blockColour) {
     const loader = createLoader(page, blockColour);
     const nudge = createNudger(page.constants.TICKS);
@@ -2242,7 +2242,7 @@ ${box.clientWidth}`;
     document.getElementById("patternName").addEventListener("click", page.showPatternMenu);
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/modelCache.js
+  // web/src/modelCache.js
   function cached(limit, compute) {
     const map = /* @__PURE__ */ new Map();
     return (key, ...args) => {
@@ -2262,7 +2262,7 @@ ${box.clientWidth}`;
   var timeline = (text, n) => timelines(`${n}|${text}`, text, n);
   var parseSnippet = (text) => snippets(text, text);
 
-  // ../../tmp/kavel-index-EeKN/web/src/rhythm.js
+  // web/src/rhythm.js
   var UNITS_PER_SIXTEENTH = 12;
   var CURVE_UNIT = 192;
   var LONGEST_CYCLE = 384;
@@ -2314,7 +2314,7 @@ ${box.clientWidth}`;
     return points.map(([t, l]) => `${t}~${l}`).join("/") + (cycle ? `@${total}` : "");
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/toolPaint.js
+  // web/src/toolPaint.js
   var MIN_SPEED = 0.05;
   var MAX_SPEED = 3;
   var SPEED_VALUES = { tape: 0.5, keep: 0.5, quarter: 0.25, "2/3": 2 / 3, "3/4": 0.75, double: 2 };
@@ -2396,7 +2396,7 @@ ${box.clientWidth}`;
     return keepExtras(paint(text, block.start, end), block);
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/tools.js
+  // web/src/tools.js
   var TIME_TOOLS = ["repeat", "half", "reverse", "scratch", "stop", "custom"];
   var SHORT_GROUP = { "Trance & house": "Trance", "Saws & tremolos": "Saws" };
   var RISE_MS = 300;
@@ -2699,7 +2699,7 @@ ${box.clientWidth}`;
     });
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/blockInfo.js
+  // web/src/blockInfo.js
   var REFRESH_LABELS = { 16: "1 bar", 8: "1/2", 4: "1/4", 2: "1/8" };
   var LEVELS = ["silent", "duck", "level50", "level75"];
   var LEVEL_GAINS = [0, 0.25, 0.5, 0.75];
@@ -2822,7 +2822,7 @@ ${box.clientWidth}`;
     return `${shown} of ${n}`;
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/hints.js
+  // web/src/hints.js
   var KEY = "orvoKavel.hints";
   var HINT_TIMES = 4;
   function createHints(storage = globalThis.localStorage) {
@@ -2852,7 +2852,7 @@ ${box.clientWidth}`;
     };
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/rhythmPopup.js
+  // web/src/rhythmPopup.js
   var DEFAULT_RHYTHM = "3 3 2";
   var BAD_TYPING = "Type lengths in 16ths, such as 3 3 2 (halves and thirds work too).";
   var TOO_MANY = "Too many repeats for this block: try longer lengths.";
@@ -3147,7 +3147,7 @@ ${box.clientWidth}`;
     };
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/variantMenu.js
+  // web/src/variantMenu.js
   function installVariantMenu(page) {
     const { catalogue: catalogue2 } = page;
     const modes = Object.fromEntries(catalogue2.modes.map((m) => [m.id, m]));
@@ -3239,7 +3239,7 @@ ${box.clientWidth}`;
     }
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/blockEdits.js
+  // web/src/blockEdits.js
   var laneBit = (lane) => 1 << lane;
   var blockEnd = (block) => block.start + block.length;
   function liftBlock(text, block, copy) {
@@ -3281,7 +3281,7 @@ ${box.clientWidth}`;
     return blocks.findIndex((b) => b.lane === lane && b.start === start3);
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/snippetPicture.js
+  // web/src/snippetPicture.js
   var WIDTH = 52;
   var HEIGHT = 16;
   function snippetPicture(text, colourOf) {
@@ -3309,7 +3309,7 @@ ${box.clientWidth}`;
     return canvas;
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/savedBlocks.js
+  // web/src/savedBlocks.js
   var BLOCK_HOMES = ["repeat", "half", "reverse", "scratch", "stop", "custom", "mute", "filter"];
   var MAX_BLOCK_CATEGORIES = 4;
   var CATEGORY_COLOURS = ["#ff8a3d", "#ffd84d", "#9be36b", "#3fd4a2", "#5cc8ff", "#7d8bff", "#c77dff", "#ff6fa8"];
@@ -3533,7 +3533,7 @@ ${box.clientWidth}`;
     });
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/finder.js
+  // web/src/finder.js
   function installFinder(page) {
     const { catalogue: catalogue2 } = page;
     const modes = Object.fromEntries(catalogue2.modes.map((m) => [m.id, m]));
@@ -3640,7 +3640,7 @@ ${box.clientWidth}`;
     page.showFind = page.showFinder;
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/optionRow.js
+  // web/src/optionRow.js
   var MORE_GAP = 12;
   var MOST_OTHERS = 3;
   var PRESS_HOLD_MS = 2e3;
@@ -4176,7 +4176,7 @@ ${box.clientWidth}`;
     return { glyph };
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/wheel.js
+  // web/src/wheel.js
   var BIG_DELTA_PX = 50;
   var STEP_PX = 24;
   var PAUSE_MS = 400;
@@ -4203,7 +4203,7 @@ ${box.clientWidth}`;
     };
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/playsIcons.js
+  // web/src/playsIcons.js
   var SVG3 = "http://www.w3.org/2000/svg";
   var TURN_MS = 240;
   function svg(className) {
@@ -4243,7 +4243,7 @@ ${box.clientWidth}`;
     return icon;
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/playsPopup.js
+  // web/src/playsPopup.js
   var RAND_TIP = "Random: a share of the times round, at random";
   var INC_TIP = "Incremental: which times of every so many times round. 1/4 plays the first of every four, 2/2 the second of every two, 1,2,3/4 the first three of every four";
   var PLAYS_INCS = ["1/2", "2/2", "1/4", "4/4"];
@@ -4403,7 +4403,7 @@ ${box.clientWidth}`;
     };
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/playsWet.js
+  // web/src/playsWet.js
   var PLAYS_SHARES = [100, 75, 50, 25];
   var EVERIES = [2, 3, 4, 8];
   var WET_CLICKS = [100, 75, 50, 25];
@@ -4548,7 +4548,7 @@ ${box.clientWidth}`;
     });
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/gridGeometry.js
+  // web/src/gridGeometry.js
   var RULER = 30;
   var LANE_GAP = 10;
   var BOTTOM = 8;
@@ -4639,7 +4639,7 @@ ${box.clientWidth}`;
     return 1 - (1 - t) ** 3;
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/blockDraw.js
+  // web/src/blockDraw.js
   var alpha = (hex, a) => {
     const n = parseInt(hex.slice(1), 16);
     return `rgba(${n >> 16 & 255}, ${n >> 8 & 255}, ${n & 255}, ${a})`;
@@ -4925,7 +4925,7 @@ ${box.clientWidth}`;
     return lower.slice(0, -1).concat(upper.slice(0, -1));
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/timeStrip.js
+  // web/src/timeStrip.js
   function timeScale(deepest) {
     let scale = 0.25;
     while (scale < deepest) scale *= 2;
@@ -4994,7 +4994,7 @@ ${box.clientWidth}`;
     return scale;
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/selection.js
+  // web/src/selection.js
   var NO_SELECTION = Object.freeze({ start: -1, end: -1, lanes: 0 });
   var same = (a, b) => a.start === b.start && a.length === b.length && a.lane === b.lane && a.mode === b.mode && a.variant === b.variant && a.curve === b.curve;
   function inSelection(sel, block) {
@@ -5077,7 +5077,7 @@ ${box.clientWidth}`;
     return api;
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/levelStroke.js
+  // web/src/levelStroke.js
   var VOLUME2 = 1;
   var BIT = laneBit(VOLUME2);
   var UNIT = 192;
@@ -5281,7 +5281,7 @@ ${box.clientWidth}`;
     return result;
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/gridGestures.js
+  // web/src/gridGestures.js
   var START_PX = 3;
   var CLICK_PX = 6;
   var ARMED_PX = 4;
@@ -5716,7 +5716,7 @@ ${box.clientWidth}`;
     };
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/selectionKeys.js
+  // web/src/selectionKeys.js
   function installSelectionKeys(page, selection) {
     const model2 = raw();
     let clipboard = "";
@@ -5771,7 +5771,7 @@ ${box.clientWidth}`;
     page.blockClipboard = () => clipboard;
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/shapeModel.js
+  // web/src/shapeModel.js
   var UNIT2 = 192;
   var MAX_LAG = 384;
   var MOST_POINTS2 = 96;
@@ -6174,7 +6174,7 @@ ${box.clientWidth}`;
     return { points: tidy(out), index: i + 1 };
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/shapeEditor.js
+  // web/src/shapeEditor.js
   var EDIT_MARGIN = 12;
   var VOLUME_TOP = 20;
   var FILTER_TOP2 = 4;
@@ -6413,7 +6413,7 @@ ${box.clientWidth}`;
     return ed;
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/shapeDraw.js
+  // web/src/shapeDraw.js
   var SEGMENTS = 24;
   var SQUARE = 9;
   var BIG_SQUARE = 12;
@@ -6649,7 +6649,7 @@ ${box.clientWidth}`;
     g.font = `700 9px ${TEXT}`;
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/shapeGestures.js
+  // web/src/shapeGestures.js
   var POINT_REACH = 11;
   var TOUCH_POINT_REACH = 18;
   var LINE_REACH = 8;
@@ -7083,7 +7083,7 @@ ${box.clientWidth}`;
     return { press: press2, move, release, drop };
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/shapeOptions.js
+  // web/src/shapeOptions.js
   var LANE_WORDS = ["time", "volume", "filter"];
   var EDIT_HINT = "Drag points or rings; click a line to add a point";
   var SAVE_NOTE2 = "It shows with the Custom tool's curves, in every project. Saving over a name replaces it.";
@@ -7259,7 +7259,7 @@ ${box.clientWidth}`;
     };
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/shapeEditing.js
+  // web/src/shapeEditing.js
   function installShapeEditing(page, grid, { geometry, levels, draw, info }) {
     const ed = createShapeEditor(page, { geometry, levels, width: () => grid.clientWidth });
     const gestures = installShapeGestures(page, grid, ed, { draw });
@@ -7369,7 +7369,7 @@ ${box.clientWidth}`;
     };
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/grid.js
+  // web/src/grid.js
   var LANE_NAMES = ["PATTERN", "VOLUME", "FILTER"];
   var FOCUS_MS = 200;
   var LEVEL_RULES = [[0.25, "25%"], [0.5, "50%"], [0.75, "75%"], [1, "FULL"]];
@@ -7717,7 +7717,7 @@ ${box.clientWidth}`;
     return { drawGrid, drawTime };
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/keyboard.js
+  // web/src/keyboard.js
   function inTextField(target) {
     return target && (target.isContentEditable || /^(INPUT|TEXTAREA|SELECT)$/.test(target.tagName));
   }
@@ -7815,7 +7815,7 @@ ${box.clientWidth}`;
     });
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/menu.js
+  // web/src/menu.js
   var MIN_WIDTH = 210;
   var GAP2 = 4;
   var SUBMENU_RISE = 6;
@@ -7946,7 +7946,7 @@ ${box.clientWidth}`;
     };
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/prompt.js
+  // web/src/prompt.js
   var NOT_SAVED = "That did not save: the library could not be written. Nothing was changed.";
   function createPrompt(sheet) {
     const title = sheet.querySelector("#promptTitle");
@@ -8167,7 +8167,7 @@ ${box.clientWidth}`;
     return { prompt, close, isOpen: () => !sheet.hidden };
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/fit.js
+  // web/src/fit.js
   function fitLayout(size, windowWidth, windowHeight) {
     const scale = Math.min(size, windowWidth / EDITOR_WIDTH, windowHeight / EDITOR_HEIGHT);
     const width = windowWidth / scale;
@@ -8183,7 +8183,7 @@ ${box.clientWidth}`;
     return fit;
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/params.json
+  // web/src/params.json
   var params_default = [
     { key: "mix", id: "mix", kind: "float", min: 0, max: 100, centre: null, step: 0.1, default: 100, label: "Mix" },
     { key: "smooth", id: "smooth", kind: "float", min: 0.5, max: 20, centre: 4, step: 0.1, default: 4, label: "Smooth" },
@@ -8200,7 +8200,7 @@ ${box.clientWidth}`;
     { key: "refreshAll", id: "repeatRefresh", kind: "choice", choices: ["As Drawn", "Off", "1 Bar", "1/2", "1/4", "1/8"], default: 0, label: "Refresh" }
   ];
 
-  // ../../tmp/kavel-index-EeKN/web/src/params.js
+  // web/src/params.js
   function paramTable(hello) {
     const list = hello && Array.isArray(hello.params) && hello.params.length ? hello.params : params_default;
     return Object.fromEntries(list.filter((p) => p && typeof p.key === "string").map((p) => [p.key, p]));
@@ -8209,7 +8209,7 @@ ${box.clientWidth}`;
     return Object.fromEntries(Object.values(table).map((p) => [p.key, p.kind === "bool" ? !!p.default : p.default]));
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/knob.js
+  // web/src/knob.js
   var DRAG_START_PX = 3;
   var DRAG_SPAN_PX = 180;
   var STEP2 = 0.02;
@@ -8364,7 +8364,7 @@ ${box.clientWidth}`;
     return { render, element: element2 };
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/choicePicker.js
+  // web/src/choicePicker.js
   var MENU_WIDTH = 140;
   function makeChoicePicker(element2, { page, key, labels, caption, title }) {
     const steps = wheelStepper();
@@ -8421,7 +8421,7 @@ ${box.clientWidth}`;
     };
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/knobs.js
+  // web/src/knobs.js
   var BAND_CAPTIONS = ["Band", "Highs", "Lows"];
   var BAND_TIP = "Band: play the effect on the whole sound, or only above or below a split, so the kick and sub stay put. Click to choose, drag or scroll to move the split";
   var RESAMPLE_TIP = "Resample: how slowed sound is read. Clean, Vintage (steppy, like an old sampler) or Warm (darker the slower it plays). Click to choose, or scroll";
@@ -8488,7 +8488,7 @@ ${box.clientWidth}`;
     page.renderers.push(() => knobs.forEach((knob) => knob.render()));
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/lengthBox.js
+  // web/src/lengthBox.js
   var BOX_TIP = "Type the length: from 1 beat to 8 bars. Up and down step through 1/2, 1, 2 and 4 bars.";
   var UNIT_TIP = "Bars or beats: the number stays, so 3 bars becomes 3 beats";
   var TYPABLE = /^[0-9./]$/;
@@ -8593,7 +8593,7 @@ ${box.clientWidth}`;
     });
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/dice.js
+  // web/src/dice.js
   var SVG4 = "http://www.w3.org/2000/svg";
   var TURN_MS2 = 200;
   var LOW = 3.6;
@@ -8713,7 +8713,7 @@ ${box.clientWidth}`;
     document.getElementById("vary").addEventListener("click", () => page.rollPattern("vary"));
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/chain.js
+  // web/src/chain.js
   var MAX_CHAIN = 16;
   var CHAIN_BARS = [1, 2, 3, 4, 6, 8, 12, 16];
   var SLOTS = 12;
@@ -8744,7 +8744,7 @@ ${box.clientWidth}`;
     return `Step ${index + 1}: ${what}, ${barsText(step.bars)}`;
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/chainBar.js
+  // web/src/chainBar.js
   var PLAY_TIP = "While on, the chain picks the pattern from the host's bar position. Automate Chain to switch it on and off.";
   var BELOW_HEADER_PX = 6;
   var INSIDE_PX = 8;
@@ -8926,7 +8926,7 @@ ${box.clientWidth}`;
     page.renderers.push(render);
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/settings.js
+  // web/src/settings.js
   var SIZES2 = [0.75, 1, 1.25, 1.5];
   var RISE_MS2 = 260;
   var SINK_MS = 170;
@@ -9138,7 +9138,7 @@ ${box.clientWidth}`;
     page.renderers.push(renderSheet);
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/tips.js
+  // web/src/tips.js
   var TIPS3 = [
     "Send MIDI notes to the track to switch patterns: C picks pattern 1, C# pattern 2, up to B for 12, in any octave.",
     "In a DAW that doesn't send MIDI to effects, automate the Pattern parameter to switch patterns instead.",
@@ -9156,7 +9156,7 @@ ${box.clientWidth}`;
     "Mix sets how much of the effect you hear over the dry sound."
   ];
 
-  // ../../tmp/kavel-index-EeKN/web/src/notice.js
+  // web/src/notice.js
   function today(date = /* @__PURE__ */ new Date()) {
     return `${date.getFullYear()}-${date.getMonth() + 1}-${date.getDate()}`;
   }
@@ -9221,7 +9221,7 @@ ${box.clientWidth}`;
     page.renderers.push(renderNotice);
   }
 
-  // ../../tmp/kavel-index-EeKN/web/src/main.js
+  // web/src/main.js
   function waitForFonts() {
     const faces = ["900 16px 'Unbounded'", "500 16px 'Sora'", "700 16px 'Sora'"];
     const loads = Promise.all(faces.map((face) => document.fonts.load(face))).catch(() => {
