@@ -191,7 +191,7 @@ describe('saved blocks in the pickers', () => {
     // The panel fades in; its crosses are pressed once it has settled.
     await tab.waitForFunction(() => !document.querySelector('.saved-picker').getAnimations({ subtree: true }).length);
     await saved.locator('.picker-tile', { hasText: 'Stutter' }).locator('.picker-delete').click();
-    await tab.waitForFunction(() => window.kavelPage.library.blocks().length === 4);
+    await tab.waitForFunction(() => !window.kavelPage.library.blocks().some((e) => e.name === 'Stutter'));
     // Stamping moves on to the next blocks of the same home.
     assert.equal(await tab.evaluate(() => window.kavelPage.tool.stamp.name), 'Duck run');
     assert.deepEqual(await saved.locator('.picker-label').allTextContents(), ['Duck run', 'Roll A', 'Roll B']);
