@@ -3395,6 +3395,7 @@ ${box.clientWidth}`;
       remove: () => page.forgetBlocks(e.name)
     }));
     const homeColour = (home) => isHome(home) ? COLOUR[home] : colourOf(home);
+    page.stampColour = () => homeColour(stampHome());
     page.savedPickerTitle = (home) => {
       if (!isHome(home)) return home;
       const word = home === "mute" ? "volume" : home === "filter" ? "filter" : modes[home].label.toLowerCase();
@@ -4013,6 +4014,7 @@ ${box.clientWidth}`;
     function rowColour(mode, sel) {
       const first = sel[0];
       if (first) return info().colour(first);
+      if (page.tool.stamping && page.stampColour) return page.stampColour();
       if (mode === "mute" && page.volumePicked && page.tool.drawLevels) return DRAW_COLOUR;
       if (mode === "mute" || mode === "filter") return GROUP_COLOUR[mode][page.groups[mode]] || COLOUR[mode];
       return COLOUR[mode] || COLOUR.normal;

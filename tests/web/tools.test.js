@@ -468,6 +468,8 @@ describe('Saved blocks', () => {
     // Stamping starts at once; the category has its own tile.
     assert.equal(await tab.locator('#tools .tile', { hasText: 'Drops' }).getAttribute('aria-pressed'), 'true');
     assert.equal(await tab.locator('#what .what-line').textContent(), 'Drops · saved blocks');
+    assert.equal(await tab.locator('#optionRow').evaluate((e) => e.style.getPropertyValue('--row')), '#ff8a3d',
+      'the row in the category\'s colour');
 
     await tab.locator('#slots .slot').nth(1).click();
     assert.equal(await tab.evaluate(() => window.kavelPage.S.slot), 1);

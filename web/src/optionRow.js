@@ -352,6 +352,7 @@ export function buildOptionRow(page) {
   function rowColour(mode, sel) {
     const first = sel[0];
     if (first) return info().colour(first);
+    if (page.tool.stamping && page.stampColour) return page.stampColour();
     if (mode === 'mute' && page.volumePicked && page.tool.drawLevels) return DRAW_COLOUR;
     if (mode === 'mute' || mode === 'filter') return GROUP_COLOUR[mode][page.groups[mode]] || COLOUR[mode];
     return COLOUR[mode] || COLOUR.normal;

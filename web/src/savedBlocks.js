@@ -103,6 +103,7 @@ export function installSavedBlocks(page) {
     remove: () => page.forgetBlocks(e.name),
   }));
   const homeColour = (home) => (isHome(home) ? COLOUR[home] : colourOf(home));
+  page.stampColour = () => homeColour(stampHome());
   page.savedPickerTitle = (home) => {
     if (!isHome(home)) return home;
     const word = home === 'mute' ? 'volume' : home === 'filter' ? 'filter' : modes[home].label.toLowerCase();
