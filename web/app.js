@@ -2498,14 +2498,14 @@ ${box.clientWidth}`;
         if (mode === "mute") out2.push({ id: "draw", label: "Draw", colour: DRAW_COLOUR, tip: TIPS.draw, icon: "draw" });
         for (const group of categoriesOf(modes[mode])) {
           const first = modes[mode].variants.findIndex((v) => v.group === group);
-          const picked = groupOf(mode, tool.variants[mode]) === group ? tool.variants[mode] : first;
+          const picked2 = groupOf(mode, tool.variants[mode]) === group ? tool.variants[mode] : first;
           out2.push({
             id: `group:${group}`,
             group,
             label: SHORT_GROUP[group] || group,
             colour: GROUP_COLOUR[mode][group],
             tip: `${modes[mode].label}: ${group.toLowerCase()}`,
-            icon: [mode, picked]
+            icon: [mode, picked2]
           });
         }
         if (page.savedIn(mode).length) {
@@ -2579,8 +2579,8 @@ ${box.clientWidth}`;
       }
       if (id === "mute" || id === "filter") {
         page.strip = id;
-        const picked = groupOf(id, page.tool.variants[id]);
-        if (picked && picked !== "Level") page.groups[id] = picked;
+        const picked2 = groupOf(id, page.tool.variants[id]);
+        if (picked2 && picked2 !== "Level") page.groups[id] = picked2;
       }
       page.volumePicked = id === "mute";
       if (id === "mute") page.tool.drawLevels = false;
@@ -2689,7 +2689,10 @@ ${box.clientWidth}`;
         button.classList.toggle("lit", on);
         button.setAttribute("aria-pressed", String(on));
       }
+      const buttons = [...row.children];
+      picked(buttons, buttons.map((b) => b.tile.id), buttons.findIndex((b) => b.classList.contains("lit")));
     }
+    const picked = createPicks(document.getElementById("stage"));
     page.refreshTools = build;
     page.renderers.push(() => {
       if (page.tool.stamping && page.tool.stamp && !page.library.blocks().some((e) => e.name === page.tool.stamp.name)) {
@@ -4081,6 +4084,7 @@ ${box.clientWidth}`;
     let lastKey = "";
     let lastSelection = "";
     const bold = document.createElement("b");
+    const picked = createPicks(document.getElementById("stage"));
     function refreshVariants() {
       const sel = selected();
       const selKey = page.selectedBlocks().join(",") + "|" + page.currentText();
@@ -4127,6 +4131,8 @@ ${box.clientWidth}`;
       what.replaceChildren(...parts);
       const focused = typing ? typing.caret : null;
       fit(list, mode);
+      const shown = [...options.querySelectorAll("button.option")];
+      picked(shown, shown.map((b) => b.textContent), shown.findIndex((b) => b.classList.contains("lit") && !b.hasAttribute("aria-pressed")));
       if (focused !== null) {
         const field = options.querySelector(".speed-field");
         if (field) {

@@ -15,6 +15,7 @@ import { installVariantMenu } from './variantMenu.js';
 import { installSavedBlocks } from './savedBlocks.js';
 import { installFinder } from './finder.js';
 import { rollWord } from './motion.js';
+import { createPicks } from './picks.js';
 
 const MORE_GAP = 12;
 const MOST_OTHERS = 3;
@@ -422,6 +423,7 @@ export function buildOptionRow(page) {
   let lastKey = '';
   let lastSelection = '';
   const bold = document.createElement('b');
+  const picked = createPicks(document.getElementById('stage'));
   function refreshVariants() {
     const sel = selected();
     const selKey = page.selectedBlocks().join(',') + '|' + page.currentText();
@@ -461,6 +463,9 @@ export function buildOptionRow(page) {
     what.replaceChildren(...parts);
     const focused = typing ? typing.caret : null;
     fit(list, mode);
+    // One lit option moving along the same row comes down into its new box.
+    const shown = [...options.querySelectorAll('button.option')];
+    picked(shown, shown.map((b) => b.textContent), shown.findIndex((b) => b.classList.contains('lit') && !b.hasAttribute('aria-pressed')));
     if (focused !== null) {
       const field = options.querySelector('.speed-field');
       if (field) { field.focus(); field.setSelectionRange(focused, focused); }

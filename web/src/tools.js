@@ -7,6 +7,7 @@ import { glyph } from './modelCache.js';
 import { paintBlock } from './toolPaint.js';
 import { withLayer } from './layers.js';
 import { rollWord } from './motion.js';
+import { createPicks } from './picks.js';
 
 export const TIME_TOOLS = ['repeat', 'half', 'reverse', 'scratch', 'stop', 'custom'];
 const SHORT_GROUP = { 'Trance & house': 'Trance', 'Saws & tremolos': 'Saws' };
@@ -307,7 +308,11 @@ export function buildTools(page) {
       button.classList.toggle('lit', on);
       button.setAttribute('aria-pressed', String(on));
     }
+    // A pick moving along the same tiles comes down into the new one.
+    const buttons = [...row.children];
+    picked(buttons, buttons.map((b) => b.tile.id), buttons.findIndex((b) => b.classList.contains('lit')));
   }
+  const picked = createPicks(document.getElementById('stage'));
   page.refreshTools = build;
 
   page.renderers.push(() => {
