@@ -2739,7 +2739,7 @@ ${box.clientWidth}`;
     const sixteenths = cycle ? cycle / 12 : block.length / 192 * beatsPerPattern * 4;
     const ends = starts.slice(1).concat(192);
     const lengths = starts.map((s, i) => Math.round((ends[i] - s) / 192 * sixteenths * 12) / 12);
-    return lengths.map((l) => String(Math.round(l * 100) / 100)).join(" ");
+    return lengths.map((l) => String(Math.round(l * 1e4) / 1e4)).join(" ");
   }
   function createBlockInfo(catalogue2) {
     const modes = Object.fromEntries(catalogue2.modes.map((m) => [m.id, m]));

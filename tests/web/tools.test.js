@@ -370,6 +370,9 @@ describe('Repeat rhythms', () => {
     await begin(tab, '1bar|0+16:repeat:1/8', [0, 192, 1]);
     await tab.locator('#options .option', { hasText: '1.3333 1.3333 1.3333 4' }).click();
     assert.equal((await firstBlock(tab)).curve, typed);
+    // Read back from the block, the rhythm is the saved one, lit in the row.
+    assert.equal(await tab.locator('#options .option.lit', { hasText: '1.3333 1.3333 1.3333 4' }).count(), 1);
+    assert.equal(await tab.locator('#options .option[data-key="rhythm"]').textContent(), 'Rhythm');
     assert.match(typed, /@96#repeat$/);
 
     await begin(tab, '1bar|0+16:repeat:1/8', [0, 192, 1]);

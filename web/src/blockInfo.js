@@ -45,7 +45,8 @@ export function blockRhythm(block, beatsPerPattern) {
   const sixteenths = cycle ? cycle / 12 : (block.length / 192) * beatsPerPattern * 4;
   const ends = starts.slice(1).concat(192);
   const lengths = starts.map((s, i) => Math.round(((ends[i] - s) / 192) * sixteenths * 12) / 12);
-  return lengths.map((l) => String(Math.round(l * 100) / 100)).join(' ');
+  // Enough decimals that a third reads back as a third, as saved rhythms are written.
+  return lengths.map((l) => String(Math.round(l * 10000) / 10000)).join(' ');
 }
 
 export function createBlockInfo(catalogue) {
