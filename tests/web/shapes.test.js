@@ -386,6 +386,31 @@ describe('the option row while editing', () => {
     await tab.close();
   });
 
+  it('the Rhythm pop-up writes the shape out in the typed lengths; Escape puts it back', async () => {
+    const { tab, problems } = await open();
+    const start = '1bar|0+16:drawn:0~192/96~0/192~192@24';
+    for (const kept of [true, false]) {
+      await editing(tab, start);
+      await rowButton(tab, 'repeats').click();
+      await menuItem(tab, 'Rhythm (long, short, long)').click();
+      await tab.locator('.rhythm-field').waitFor();
+      await tab.keyboard.type('8 4 4');
+      await tab.keyboard.press(kept ? 'Enter' : 'Escape');
+      const curve = await curveOf(tab);
+      if (!kept) {
+        assert.equal(await shownText(tab), start);
+        continue;
+      }
+      assert.equal(curve, '0~192/48~0/96~192/120~0/144~192/168~0/192~192');
+      assert.ok(await readsBack(tab));
+      assert.ok(await tab.evaluate(() => window.kavelPage.isEditing()));
+      await undo(tab);
+      assert.equal(await shownText(tab), start);
+    }
+    assert.deepEqual(problems, []);
+    await tab.close();
+  });
+
   it('Bake is off without repeats; Delete is off with nothing picked; Done ends editing', async () => {
     const { tab } = await open();
     await editing(tab, TIME);
