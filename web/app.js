@@ -2448,6 +2448,9 @@ ${box.clientWidth}`;
       });
       return svg2;
     }
+    const ys = points.filter(Boolean).map((p) => p[1]);
+    const lo = Math.min(0, ...ys);
+    const span = Math.max(lo + 1, ...ys) - lo;
     let d = "";
     let pen = false;
     for (const p of points) {
@@ -2455,7 +2458,7 @@ ${box.clientWidth}`;
         pen = false;
         continue;
       }
-      d += `${pen ? "L" : "M"}${(p[0] * 48).toFixed(1)} ${(15 - p[1] * 14).toFixed(1)}`;
+      d += `${pen ? "L" : "M"}${(p[0] * 48).toFixed(1)} ${(15 - (p[1] - lo) / span * 14).toFixed(1)}`;
       pen = true;
     }
     const path = document.createElementNS(SVG, "path");

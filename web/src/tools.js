@@ -72,11 +72,16 @@ function lineIcon(points, bars) {
     });
     return svg;
   }
+  // Heights run 0..1, widened to hold a line that leaves that range (Reverse
+  // runs below 0), so that no line is cut off at the icon's edge.
+  const ys = points.filter(Boolean).map((p) => p[1]);
+  const lo = Math.min(0, ...ys);
+  const span = Math.max(lo + 1, ...ys) - lo;
   let d = '';
   let pen = false;
   for (const p of points) {
     if (!p) { pen = false; continue; }
-    d += `${pen ? 'L' : 'M'}${(p[0] * 48).toFixed(1)} ${(15 - p[1] * 14).toFixed(1)}`;
+    d += `${pen ? 'L' : 'M'}${(p[0] * 48).toFixed(1)} ${(15 - ((p[1] - lo) / span) * 14).toFixed(1)}`;
     pen = true;
   }
   const path = document.createElementNS(SVG, 'path');
