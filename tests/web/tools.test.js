@@ -240,6 +240,37 @@ const scrollOn = async (tab, selector, up) => {
 };
 const chanceOf = (tab) => tab.evaluate(() => window.kavelPage.parse(window.kavelPage.currentText()).blocks[0].chance);
 
+describe('Edit curve', () => {
+  // [where it is pressed]
+  const ways = [
+    ['the option row', (tab) => option(tab, 'Edit curve')],
+    ['the full picker', async (tab) => {
+      await tab.locator('#options .more').click();
+      await tab.locator('.tile-picker .picker-extra', { hasText: 'Edit curve' }).click();
+    }],
+  ];
+  for (const [name, press] of ways) {
+    it(`from ${name} opens the one selected custom block's shape`, async () => {
+      const { tab, problems } = await open();
+      await begin(tab, '1bar|0+4:repeat:1/8,4+4:custom:0~0/96~48/192~48', [48, 96, 1]);
+      await press(tab);
+      assert.deepEqual(await tab.evaluate(() => {
+        const shape = window.kavelPage.editedShape();
+        return shape && shape.index;
+      }), 1);
+      assert.deepEqual(problems, []);
+      await tab.close();
+    });
+  }
+
+  it('is not offered without exactly one custom block selected', async () => {
+    const { tab } = await open();
+    await begin(tab, '1bar|4+4:custom:0~0/96~48/192~48,8+4:custom:0~0/192~0', [48, 192, 1]);
+    assert.equal(await tab.locator('#options .option', { hasText: 'Edit curve' }).count(), 0);
+    await tab.close();
+  });
+});
+
 describe('Plays and Wet', () => {
   // [name, start pattern, control, scroll up, expected chance or wet, expected label]
   const steps = [
