@@ -5313,9 +5313,11 @@ ${box.clientWidth}`;
       const rect = grid.getBoundingClientRect();
       const sx = rect.width ? grid.clientWidth / rect.width : 1;
       const sy = rect.height ? grid.clientHeight / rect.height : 1;
-      return { x: (event.clientX - rect.left) * sx, y: (event.clientY - rect.top) * sy };
+      return { x: (event.clientX - rect.left) * sx + zoomed().offset, y: (event.clientY - rect.top) * sy };
     }
-    const tickAt = (x) => clamp2(x / grid.clientWidth * TICKS3, 0, TICKS3 - 1e-6);
+    const zoomed = () => page.gridZoom ? page.gridZoom(grid.clientWidth) : { zoom: 1, offset: 0 };
+    const drawnWidth = () => grid.clientWidth * zoomed().zoom;
+    const tickAt = (x) => clamp2(x / drawnWidth() * TICKS3, 0, TICKS3 - 1e-6);
     const distance = (a, b) => Math.hypot(a.x - b.x, a.y - b.y);
     function soleSelected(blocks) {
       const sel = selection.get();
@@ -5463,7 +5465,7 @@ ${box.clientWidth}`;
       const text = page.currentText();
       const blocks = blocksOf2(text);
       const touch = event.pointerType === "touch";
-      const hit = hitAt(blocks, boxes, grid.clientWidth, pt.x, pt.y, { touch, soleSelected: soleSelected(blocks) });
+      const hit = hitAt(blocks, boxes, drawnWidth(), pt.x, pt.y, { touch, soleSelected: soleSelected(blocks) });
       const mod = event.ctrlKey || event.metaKey;
       const { tool } = page;
       const now = performance.now();
@@ -5506,7 +5508,7 @@ ${box.clientWidth}`;
       }
       if (secondOfDouble && event.button === 0 && page.editBlock) {
         const before = lastPress.before || text;
-        const hitBefore = hitAt(blocksOf2(before), boxes, grid.clientWidth, pt.x, pt.y, { touch });
+        const hitBefore = hitAt(blocksOf2(before), boxes, drawnWidth(), pt.x, pt.y, { touch });
         if (hitBefore.index >= 0 && page.canEdit(before, hitBefore.index)) {
           G = null;
           lastPress = null;
@@ -5655,7 +5657,7 @@ ${box.clientWidth}`;
         const hit = hitAt(
           blocks,
           boxes,
-          grid.clientWidth,
+          drawnWidth(),
           pt.x,
           pt.y,
           { touch: event.pointerType === "touch", soleSelected: soleSelected(blocks) }
@@ -6373,6 +6375,7 @@ ${box.clientWidth}`;
       ed.state = {
         lane: b.lane,
         start: b.start,
+        length: b.length,
         k: 0,
         picked: -1,
         slot: page.S.slot,
@@ -6410,6 +6413,8 @@ ${box.clientWidth}`;
       const external = changed && !trusted;
       trusted = false;
       if (changed) s.text = text;
+      const now = ed.current(text);
+      if (now) s.length = now.shape.b.length;
       const overlay = page.chainOpen || page.settingsOpen || page.loaderOpen && page.loaderOpen();
       if (external || overlay || page.S.slot !== s.slot || page.shownLayer() !== s.layer || page.focusLane !== s.lane || !ed.current(text)) {
         ed.gesture = null;
@@ -7272,7 +7277,19 @@ ${box.clientWidth}`;
 
   // web/src/shapeEditing.js
   function installShapeEditing(page, grid, { geometry, levels, draw, info }) {
-    const ed = createShapeEditor(page, { geometry, levels, width: () => grid.clientWidth });
+    const ed = createShapeEditor(page, { geometry, levels, width: () => grid.clientWidth * page.gridZoom(grid.clientWidth).zoom });
+    page.gridZoom = (width) => {
+      const s = ed.state;
+      if (!s || !s.length) return { zoom: 1, offset: 0 };
+      const blockWidth = s.length / 192 * width;
+      if (blockWidth >= width / 4) return { zoom: 1, offset: 0 };
+      const zoom = Math.min(8, width / 4 / blockWidth);
+      const left = s.start / 192 * width;
+      const centre = left + blockWidth / 2;
+      let offset = Math.min(centre * zoom - centre, left * zoom);
+      offset = Math.max(offset, (left + blockWidth) * zoom - width);
+      return { zoom, offset: Math.max(0, Math.min(width * (zoom - 1), offset)) };
+    };
     const gestures = installShapeGestures(page, grid, ed, { draw });
     installShapeOptions(page, ed);
     page.shapeEditor = { press: gestures.press, move: gestures.move, release: gestures.release, drop: gestures.drop };
@@ -7295,13 +7312,15 @@ ${box.clientWidth}`;
       const r = grid.getBoundingClientRect();
       const sx = r.width / grid.clientWidth;
       const sy = r.height / grid.clientHeight;
+      const { offset } = page.gridZoom(grid.clientWidth);
+      const x = (v) => r.left + (v - offset) * sx;
       return {
-        x: r.left + view.xOf(k, t) * sx,
+        x: x(view.xOf(k, t)),
         y: r.top + view.yOf(lag) * sy,
         top: r.top + view.top * sy,
         bottom: r.top + view.bottom * sy,
-        left: r.left + view.left * sx,
-        right: r.left + view.right * sx,
+        left: x(view.left),
+        right: x(view.right),
         max: view.max
       };
     };
@@ -7606,8 +7625,12 @@ ${box.clientWidth}`;
       g.fillRect(at * tick, lowest.top + lowest.height + 3, (end - at) * tick, 4);
     }
     function drawGrid(now) {
-      const { context: g, width, height } = sizeCanvas(grid, page.scale);
-      g.clearRect(0, 0, width, height);
+      const { context: g, width: shownWidth, height } = sizeCanvas(grid, page.scale);
+      g.clearRect(0, 0, shownWidth, height);
+      const { zoom, offset } = page.gridZoom(shownWidth);
+      const width = shownWidth * zoom;
+      g.save();
+      g.translate(-offset, 0);
       const text = page.shownText();
       const parsed2 = page.parse(text);
       const { blocks, beats } = parsed2;
@@ -7678,6 +7701,7 @@ ${box.clientWidth}`;
         g.lineTo(x, RULER - 3);
         g.fill();
       }
+      g.restore();
       const shownSel = sel.start < 0 ? "" : `${sel.start}-${sel.end}/${sel.lanes}`;
       if (grid.dataset.text !== page.currentText()) grid.dataset.text = page.currentText();
       if (grid.dataset.selection !== shownSel) grid.dataset.selection = shownSel;

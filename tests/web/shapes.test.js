@@ -133,6 +133,9 @@ const GESTURES = [
     from: { t: 96, lag: 48 }, to: { t: 96, lag: 96, dy: 40 }, curve: '0~0~-79/192~96' },
   { name: 'bending a falling time line stops at three times speed forward', start: '1bar|0+16:custom:0~96/192~0',
     from: { t: 96, lag: 48 }, to: { t: 96, lag: 0, dy: -40 }, curve: '0~96~-39/192~0' },
+  { name: 'a two-step block is widened while edited and its point still follows the pointer',
+    start: '1bar|4+2:custom:0~0/96~48/192~0', from: { t: 96, lag: 48 }, to: { t: 48, lag: 0, dy: -40 },
+    curve: '0~0/48~0/192~0' },
   { name: 'a straight time line already steeper than the limit cannot bend', start: '1bar|0+16:custom:0~0/24~192/192~0',
     from: { t: 12, lag: 96 }, to: { t: 12, lag: 0, dy: -40 }, curve: '0~0/24~192/192~0' },
 ];
@@ -145,7 +148,7 @@ describe('shape gestures', () => {
       const from = await place(tab, c.from);
       const to = await place(tab, c.to);
       await drag(tab, from, to);
-      assert.equal(await curveOf(tab), c.curve, c.name);
+      assert.equal(await curveOf(tab, c.index || 0), c.curve, c.name);
       assert.ok(await readsBack(tab), `${c.name}: reads back`);
       assert.ok(await tab.evaluate(() => window.kavelPage.isEditing()), `${c.name}: still editing`);
       if (c.start.includes(':custom:')) {

@@ -268,8 +268,13 @@ export function createGridDrawing(page) {
   }
 
   function drawGrid(now) {
-    const { context: g, width, height } = sizeCanvas(grid, page.scale);
-    g.clearRect(0, 0, width, height);
+    const { context: g, width: shownWidth, height } = sizeCanvas(grid, page.scale);
+    g.clearRect(0, 0, shownWidth, height);
+    // A narrow block being edited widens the drawing about itself.
+    const { zoom, offset } = page.gridZoom(shownWidth);
+    const width = shownWidth * zoom;
+    g.save();
+    g.translate(-offset, 0);
     const text = page.shownText();
     const parsed = page.parse(text);
     const { blocks, beats } = parsed;
@@ -345,6 +350,7 @@ export function createGridDrawing(page) {
       g.lineTo(x, RULER - 3);
       g.fill();
     }
+    g.restore();
     // What the grid shows as data, for the page tests; written only on change.
     const shownSel = sel.start < 0 ? '' : `${sel.start}-${sel.end}/${sel.lanes}`;
     if (grid.dataset.text !== page.currentText()) grid.dataset.text = page.currentText();

@@ -34,9 +34,12 @@ export function installGestures(page, grid, { selection, geometry, levels, draw 
     const rect = grid.getBoundingClientRect();
     const sx = rect.width ? grid.clientWidth / rect.width : 1;
     const sy = rect.height ? grid.clientHeight / rect.height : 1;
-    return { x: (event.clientX - rect.left) * sx, y: (event.clientY - rect.top) * sy };
+    return { x: (event.clientX - rect.left) * sx + zoomed().offset, y: (event.clientY - rect.top) * sy };
   }
-  const tickAt = (x) => clamp((x / grid.clientWidth) * TICKS, 0, TICKS - 1e-6);
+  // A shape being edited may widen the drawing about its block.
+  const zoomed = () => (page.gridZoom ? page.gridZoom(grid.clientWidth) : { zoom: 1, offset: 0 });
+  const drawnWidth = () => grid.clientWidth * zoomed().zoom;
+  const tickAt = (x) => clamp((x / drawnWidth()) * TICKS, 0, TICKS - 1e-6);
   const distance = (a, b) => Math.hypot(a.x - b.x, a.y - b.y);
 
   function soleSelected(blocks) {
@@ -195,7 +198,7 @@ export function installGestures(page, grid, { selection, geometry, levels, draw 
     const text = page.currentText();
     const blocks = blocksOf(text);
     const touch = event.pointerType === 'touch';
-    const hit = hitAt(blocks, boxes, grid.clientWidth, pt.x, pt.y, { touch, soleSelected: soleSelected(blocks) });
+    const hit = hitAt(blocks, boxes, drawnWidth(), pt.x, pt.y, { touch, soleSelected: soleSelected(blocks) });
     const mod = event.ctrlKey || event.metaKey;
     const { tool } = page;
     const now = performance.now();
@@ -227,7 +230,7 @@ export function installGestures(page, grid, { selection, geometry, levels, draw 
     // the pattern as it was before the first press (whose change is undone).
     if (secondOfDouble && event.button === 0 && page.editBlock) {
       const before = lastPress.before || text;
-      const hitBefore = hitAt(blocksOf(before), boxes, grid.clientWidth, pt.x, pt.y, { touch });
+      const hitBefore = hitAt(blocksOf(before), boxes, drawnWidth(), pt.x, pt.y, { touch });
       if (hitBefore.index >= 0 && page.canEdit(before, hitBefore.index)) {
         G = null;
         lastPress = null;
@@ -387,7 +390,7 @@ export function installGestures(page, grid, { selection, geometry, levels, draw 
     page.sliceMark = null;
     let cursor = 'default';
     if (lane >= 0) {
-      const hit = hitAt(blocks, boxes, grid.clientWidth, pt.x, pt.y,
+      const hit = hitAt(blocks, boxes, drawnWidth(), pt.x, pt.y,
         { touch: event.pointerType === 'touch', soleSelected: soleSelected(blocks) });
       const alt = event.altKey || event.ctrlKey || event.metaKey;
       if (tool.stamping && !page.noTool) {

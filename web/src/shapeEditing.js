@@ -11,7 +11,23 @@ import { drawShape } from './shapeDraw.js';
 import { removePoints, shapeText } from './shapeModel.js';
 
 export function installShapeEditing(page, grid, { geometry, levels, draw, info }) {
-  const ed = createShapeEditor(page, { geometry, levels, width: () => grid.clientWidth });
+  const ed = createShapeEditor(page, { geometry, levels, width: () => grid.clientWidth * page.gridZoom(grid.clientWidth).zoom });
+
+  // While a block narrower than a quarter of the grid is edited, the drawing
+  // is widened about its middle (at most 8 times) and scrolled to keep it on.
+  page.gridZoom = (width) => {
+    const s = ed.state;
+    if (!s || !s.length) return { zoom: 1, offset: 0 };
+    const blockWidth = (s.length / 192) * width;
+    if (blockWidth >= width / 4) return { zoom: 1, offset: 0 };
+    const zoom = Math.min(8, width / 4 / blockWidth);
+    const left = (s.start / 192) * width;
+    const centre = left + blockWidth / 2;
+    // The block's middle stays put where it can; the block stays wholly on.
+    let offset = Math.min(centre * zoom - centre, left * zoom);
+    offset = Math.max(offset, (left + blockWidth) * zoom - width);
+    return { zoom, offset: Math.max(0, Math.min(width * (zoom - 1), offset)) };
+  };
   const gestures = installShapeGestures(page, grid, ed, { draw });
   installShapeOptions(page, ed);
   page.shapeEditor = { press: gestures.press, move: gestures.move, release: gestures.release, drop: gestures.drop };
@@ -35,8 +51,10 @@ export function installShapeEditing(page, grid, { geometry, levels, draw, info }
     const r = grid.getBoundingClientRect();
     const sx = r.width / grid.clientWidth;
     const sy = r.height / grid.clientHeight;
-    return { x: r.left + view.xOf(k, t) * sx, y: r.top + view.yOf(lag) * sy, top: r.top + view.top * sy,
-      bottom: r.top + view.bottom * sy, left: r.left + view.left * sx, right: r.left + view.right * sx, max: view.max };
+    const { offset } = page.gridZoom(grid.clientWidth);
+    const x = (v) => r.left + (v - offset) * sx;
+    return { x: x(view.xOf(k, t)), y: r.top + view.yOf(lag) * sy, top: r.top + view.top * sy,
+      bottom: r.top + view.bottom * sy, left: x(view.left), right: x(view.right), max: view.max };
   };
   page.editedBlock = (b) => !!ed.state && b.lane === ed.state.lane && b.start === ed.state.start;
 

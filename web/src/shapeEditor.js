@@ -185,7 +185,7 @@ export function createShapeEditor(page, { geometry, levels, width }) {
     if (page.menu && page.menu.isOpen()) page.menu.close();
     if (page.dropDrag) page.dropDrag();
     ed.state = {
-      lane: b.lane, start: b.start, k: 0, picked: -1, slot: page.S.slot, layer: page.shownLayer(),
+      lane: b.lane, start: b.start, length: b.length, k: 0, picked: -1, slot: page.S.slot, layer: page.shownLayer(),
       chosen: null, depth: 0, depthKey: '', text,
     };
     ed.gesture = null;
@@ -221,6 +221,8 @@ export function createShapeEditor(page, { geometry, levels, width }) {
     const external = changed && !trusted;
     trusted = false;
     if (changed) s.text = text;
+    const now = ed.current(text);
+    if (now) s.length = now.shape.b.length;
     const overlay = page.chainOpen || page.settingsOpen || (page.loaderOpen && page.loaderOpen());
     if (external || overlay || page.S.slot !== s.slot || page.shownLayer() !== s.layer
       || page.focusLane !== s.lane || !ed.current(text)) {
