@@ -302,6 +302,33 @@ describe('Plays and Wet', () => {
     });
   }
 
+  // [name, start wet, horizontal px, vertical px, expected]
+  const wetDrags = [
+    ['right 45 px from 55 is one step, to 60', 55, 45, 0, 60],
+    ['up 85 px from 55 is two steps, to 70', 55, 0, -85, 70],
+    ['left 130 px from 40 stops at 10', 40, -130, 0, 10],
+    ['5 px is no drag: a click goes round to 50', 55, 5, 0, 50],
+  ];
+  for (const [name, from, dx, dy, expected] of wetDrags) {
+    it(`Wet drag ${name}`, async () => {
+      const { tab } = await open();
+      await begin(tab, `1bar|0+4:filter:lp%${from}`, [0, 192, 7]);
+      const box = await tab.locator('#wet').boundingBox();
+      const x = box.x + box.width / 2;
+      const y = box.y + box.height / 2;
+      await tab.mouse.move(x, y);
+      await tab.mouse.down();
+      await tab.mouse.move(x + dx, y + dy, { steps: 8 });
+      await tab.mouse.up();
+      const wet = () => tab.evaluate(() => window.kavelPage.parse(window.kavelPage.currentText()).blocks[0].wet);
+      assert.equal(await wet(), expected);
+      assert.equal(await tab.locator('#wet').textContent(), `Wet ${expected}%`);
+      await tab.keyboard.press('Control+z');
+      assert.equal(await wet(), from, 'the whole drag is one undo step');
+      await tab.close();
+    });
+  }
+
   it('the Plays icon turns over between the die and the counter', async () => {
     const { tab, problems } = await open();
     await begin(tab, '1bar|0+4:repeat:1/8?2/2', [0, 192, 1]);
@@ -310,16 +337,24 @@ describe('Plays and Wet', () => {
     await tab.locator('.plays-popup .plays-tab', { hasText: 'Rand' }).click();
     assert.equal(await tab.locator('.plays-popup .plays-tab .plays-icon.share').count(), 1, 'Rand\'s die');
     assert.equal(await tab.locator('.plays-popup .plays-tab .plays-icon.every').count(), 1, 'Inc\'s counter');
+    // Counts the turns of Plays' icon (a busy machine may finish one before it can be seen running).
+    await tab.evaluate(() => {
+      const animate = Element.prototype.animate;
+      window.turns = 0;
+      Element.prototype.animate = function turn(...args) {
+        if (this.closest && this.closest('#plays')) window.turns += 1;
+        return animate.apply(this, args);
+      };
+    });
     await tab.keyboard.press('Enter');
     assert.equal(await chanceOf(tab), 100);
-    const icon = tab.locator('#plays .plays-icon');
-    assert.deepEqual(await icon.evaluate((e) => [e.classList.contains('share'), e.getAnimations().length]), [true, 1]);
+    assert.equal(await tab.locator('#plays .plays-icon.share').count(), 1);
+    assert.equal(await tab.evaluate(() => window.turns), 1);
     assert.equal(await tab.locator('#plays .plays-label').textContent(), '100%');
     // Stepping within the same kind keeps the icon as it is.
     await scrollOn(tab, '#plays', false);
     assert.equal(await tab.locator('#plays .plays-label').textContent(), '75%');
-    await tab.waitForTimeout(300);
-    assert.equal(await icon.evaluate((e) => e.getAnimations().length), 0);
+    assert.equal(await tab.evaluate(() => window.turns), 1);
     assert.deepEqual(problems, []);
     await tab.close();
   });

@@ -107,14 +107,35 @@ export function buildPlaysWet(page) {
     const travel = (e.clientX - drag.x) - (e.clientY - drag.y);
     if (!drag.moved && Math.abs(travel) <= WET_START_PX) return;
     drag.moved = true;
-    const value = Math.max(10, Math.min(100, drag.from + Math.trunc(travel / WET_PX) * 10));
-    const f = firstFilter();
-    if (f && f.wet !== value) setWet(value);
+    // Each 40 px is one step, as a scroll step or an arrow key makes it.
+    let value = drag.from;
+    for (let n = Math.trunc(Math.abs(travel) / WET_PX); n > 0; n--) value = stepWet(value, Math.sign(travel));
+    // Heard and shown while dragging; written once when let go.
+    if (value === drag.value) return;
+    drag.value = value;
+    let text = drag.base;
+    for (const b of selected()) {
+      if (b.mode === 'filter' || b.mode === 'filterdrawn') text = raw().setWet(text, indexOf(text, b), value);
+    }
+    page.hovered = text === drag.base ? '' : text;
+    page.audition(text);
+    page.render();
   });
-  wet.addEventListener('pointerup', () => {
-    if (drag && !drag.moved) { const f = firstFilter(); if (f) setWet(clickWet(f.wet)); }
+  const endDrag = (keep) => {
+    const done = drag;
     drag = null;
-  });
+    if (!done) return;
+    if (!done.moved) {
+      if (keep) { const f = firstFilter(); if (f) setWet(clickWet(f.wet)); }
+      return;
+    }
+    page.hovered = '';
+    page.audition('');
+    if (keep && done.value !== undefined) setWet(done.value);
+    else page.render();
+  };
+  wet.addEventListener('pointerup', () => endDrag(true));
+  wet.addEventListener('pointercancel', () => endDrag(false));
   wet.addEventListener('keydown', (e) => {
     const d = { ArrowUp: 1, ArrowRight: 1, ArrowDown: -1, ArrowLeft: -1 }[e.key];
     if (d) { e.preventDefault(); e.stopPropagation(); stepWetBy(d); }
@@ -142,14 +163,15 @@ export function buildPlaysWet(page) {
     plays.title = 'How often the selected blocks play: click to pick, scroll or arrows to step';
     const f = firstFilter();
     wet.classList.toggle('dim', !f);
-    const wetLabel = f ? `Wet ${f.wet}%` : '';
+    const shownWet = f && drag && drag.value !== undefined ? drag.value : f && f.wet;
+    const wetLabel = f ? `Wet ${shownWet}%` : '';
     if (wet.dataset.label !== wetLabel) {
       wet.dataset.label = wetLabel;
       wet.replaceChildren();
       if (f) {
         const bar = document.createElement('span');
         bar.className = 'wet-bar';
-        bar.style.setProperty('--wet', `${f.wet}%`);
+        bar.style.setProperty('--wet', `${shownWet}%`);
         wet.append(wetLabel, bar);
       }
     }
