@@ -181,8 +181,7 @@
   }
 
   // web/src/curveTags.js
-  var MODE_TAGS = ["repeat", "half", "reverse", "stop", "start", "scratch"];
-  function withoutModeTag(text) {
+  function savedCurveText(text) {
     const value = String(text ?? "");
     const hash = value.indexOf("#");
     if (hash < 0) return value;
@@ -193,14 +192,10 @@
       keep = true;
       tag = tag.slice(0, -2);
     }
-    let glide = null;
+    let glide = 1;
     const g = /(?:^|-)g(\d{1,3})$/.exec(tag);
-    if (g) {
-      glide = Math.min(16, Number(g[1]));
-      tag = tag.slice(0, g.index);
-    }
-    if (!MODE_TAGS.includes(tag)) return value;
-    const glideText = glide !== null && glide !== 1 ? `-g${glide}` : "";
+    if (g) glide = Math.min(16, Number(g[1]));
+    const glideText = glide !== 1 ? `-g${glide}` : "";
     if (keep) return `${body}#custom${glideText}-k`;
     if (glideText) return `${body}#${glideText.slice(1)}`;
     return body;
@@ -284,7 +279,7 @@
       removeGate: (name) => remove("gates", name),
       curves: () => lists.curves,
       // A saved curve never turns new Custom blocks into another mode.
-      saveCurve: (name, text) => put("curves", name, withoutModeTag(text)),
+      saveCurve: (name, text) => put("curves", name, savedCurveText(text)),
       removeCurve: (name) => remove("curves", name),
       rhythms: () => lists.rhythms,
       saveRhythm: (text) => put("rhythms", text, text),

@@ -61,7 +61,9 @@ describe('saved curves', () => {
     ['0~0/192~96#half-g16-k', '0~0/192~96#custom-g16-k'],
     ['0~0/192~96#scratch-k', '0~0/192~96#custom-k'],
     ['0~0/192~96#custom-k', '0~0/192~96#custom-k'],
-    ['0~0/192~96#g4', '0~0/192~96#g4'],
+    ['0~0/192~96!5#g4', '0~0/192~96!5#g4'],
+    ['0~0/192~96#lpdown', '0~0/192~96'],
+    ['0~0/192~96#gate16', '0~0/192~96'],
   ];
   for (const [plays, stored] of saved) {
     it(`${plays} is saved as ${stored} and draws a Custom block`, async () => {

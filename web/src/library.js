@@ -2,7 +2,7 @@
 // the host last sent; in a browser each kind lives in local storage.
 
 import { MAX_NAME, MY_PATTERNS } from './constants.js';
-import { withoutModeTag } from './curveTags.js';
+import { savedCurveText } from './curveTags.js';
 
 export const KINDS = ['patterns', 'blocks', 'blockcats', 'gates', 'curves', 'rhythms'];
 const STORAGE_PREFIX = 'orvokavel.';
@@ -100,7 +100,7 @@ function createLibrary({ store, remote, canonical }) {
     removeGate: (name) => remove('gates', name),
     curves: () => lists.curves,
     // A saved curve never turns new Custom blocks into another mode.
-    saveCurve: (name, text) => put('curves', name, withoutModeTag(text)),
+    saveCurve: (name, text) => put('curves', name, savedCurveText(text)),
     removeCurve: (name) => remove('curves', name),
     rhythms: () => lists.rhythms,
     saveRhythm: (text) => put('rhythms', text, text),
