@@ -5730,6 +5730,9 @@ ${box.clientWidth}`;
     window.addEventListener("blur", () => {
       if (G) release(G.last);
     });
+    window.addEventListener("keydown", () => {
+      lastPress = null;
+    }, true);
     document.addEventListener("visibilitychange", () => {
       if (document.hidden && G) release(G.last);
     });

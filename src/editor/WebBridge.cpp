@@ -2,6 +2,7 @@
 
 #include "editor/LinkOpener.h"
 #include "editor/PageParams.h"
+#include "editor/PatternClipboard.h"
 #include "editor/WebJson.h"
 #include "plugin/KavelProcessor.h"
 #include "plugin/ProductConfig.h"
@@ -16,7 +17,6 @@
 
 namespace
 {
-const juce::String clipboardPrefix = "orvoKavel pattern: ";
 const juce::StringArray noticeKeys{"news", "tips", "dismissed", "tipIndex", "tipDay"};
 const juce::StringArray libraryKinds{"patterns", "blocks", "blockcats",
                                      "gates",    "curves", "rhythms"};
@@ -230,7 +230,7 @@ juce::var WebBridge::callNative(const juce::String& name, const juce::Array<juce
     if (name == "library") return libraryAction(args);
     if (name == "copy")
     {
-        if (platform.copyText) platform.copyText(clipboardPrefix + arg(0).toString());
+        if (platform.copyText) platform.copyText(patternclipboard::prefix + arg(0).toString());
         return true;
     }
     if (name == "paste") return paste();
@@ -482,9 +482,7 @@ juce::var WebBridge::libraryAction(const juce::Array<juce::var>& args)
 
 juce::var WebBridge::paste()
 {
-    const juce::String text = platform.pasteText ? platform.pasteText().trim() : juce::String();
-    if (!text.startsWith(clipboardPrefix)) return juce::String();
     const auto pattern =
-        kavel::Pattern::fromText(text.substring(clipboardPrefix.length()).trim().toStdString());
+        patternclipboard::read(platform.pasteText ? platform.pasteText() : juce::String());
     return pattern ? juce::String(pattern->toText()) : juce::String();
 }

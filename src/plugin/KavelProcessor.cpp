@@ -1,6 +1,7 @@
 #include "plugin/KavelProcessor.h"
 
 #include "editor/WebEditor.h"
+#include "editor/native/KavelEditor.h"
 #include "plugin/KavelParams.h"
 #include "plugin/ProductConfig.h"
 #include "plugin/SetPatternAction.h"
@@ -46,8 +47,7 @@ bool KavelProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
 juce::AudioProcessorEditor* KavelProcessor::createEditor()
 {
     if (WebEditor::available()) return new WebEditor(*this);
-    // The framework's generic parameter editor until the native editor exists.
-    return new juce::GenericAudioProcessorEditor(*this);
+    return new KavelEditor(*this);
 }
 
 void KavelProcessor::timerCallback()

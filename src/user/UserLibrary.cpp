@@ -54,6 +54,21 @@ std::optional<std::string> canonicalCurve(const juce::String& text, bool needPoi
     return c->toText();
 }
 
+// A saved curve is one the Custom tool draws with: only its points, cycle,
+// fine range, glide and Keep pitch count. A tone (which every tag sets on
+// reading, and which would be written in place of everything else) and the
+// mode or volume shape it was made from are dropped, so that it neither
+// turns new blocks into another mode nor loses its glide.
+std::optional<std::string> savedCurve(const juce::String& text)
+{
+    auto c = kavel::Curve::fromText(utf8(text));
+    if (!c || c->count == 0) return std::nullopt;
+    c->tone = 0;
+    c->modeTag = 0;
+    c->volumeTag = 0;
+    return c->toText();
+}
+
 bool validForList(const char* kind, const juce::String& text)
 {
     const juce::String k(kind);
@@ -249,7 +264,7 @@ bool UserLibrary::saveEntry(const juce::String& kind, const juce::String& name,
     else if (kind == "blockcats" && isColour(text))
         stored = utf8(text.toLowerCase());
     else if (kind == "curves")
-        stored = canonicalCurve(text, true);
+        stored = savedCurve(text);
     else if (kind == "rhythms" && isRhythm(text))
         stored = utf8(text.trim());
 
@@ -259,15 +274,39 @@ bool UserLibrary::saveEntry(const juce::String& kind, const juce::String& name,
     return changeLocked([&] { return put(*listFor(kind), name, storedText, keptCategory); });
 }
 
-bool UserLibrary::removeEntry(const juce::String& kind, const juce::String& name)
+bool UserLibrary::removeEntry(const juce::String& kind, const juce::String& name,
+                              const std::optional<juce::String>& onlyText)
 {
     if (listFor(kind) == nullptr) return false;
     return changeLocked(
         [&]
         {
-            erase(*listFor(kind), name);
-            return true;
+            auto& list = *listFor(kind);
+            if (!onlyText)
+            {
+                erase(list, name);
+                return true;
+            }
+            const auto before = list.size();
+            list.erase(std::remove_if(list.begin(), list.end(),
+                                      [&](const Entry& e)
+                                      { return e.name == name && e.text == *onlyText; }),
+                       list.end());
+            // Nothing matched: leave the file as it is.
+            return list.size() != before;
         });
+}
+
+juce::String UserLibrary::freePatternName(const juce::String& stem) const
+{
+    for (int n = 1;; ++n)
+    {
+        const juce::String name = stem + " " + juce::String(n);
+        const bool taken =
+            std::any_of(patterns.begin(), patterns.end(),
+                        [&](const Entry& e) { return e.name.equalsIgnoreCase(name); });
+        if (!taken) return name;
+    }
 }
 
 juce::String UserLibrary::findPatternName(const kavel::Pattern& pattern) const

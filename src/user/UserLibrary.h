@@ -10,6 +10,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
 #include <vector>
 
 class UserLibrary
@@ -63,7 +64,14 @@ public:
     bool saveEntry(const juce::String& kind, const juce::String& name, const juce::String& text,
                    const juce::String& category);
     // Reload, erase `name` from the list named by `kind`, save; under the file lock.
-    bool removeEntry(const juce::String& kind, const juce::String& name);
+    // With `onlyText`, only entries of that name whose text is still that text
+    // go: an entry another instance replaced meanwhile is kept.
+    bool removeEntry(const juce::String& kind, const juce::String& name,
+                     const std::optional<juce::String>& onlyText = std::nullopt);
+
+    // The first of "<stem> 1", "<stem> 2", ... that names no saved pattern
+    // (compared ignoring case, as saving does).
+    juce::String freePatternName(const juce::String& stem) const;
 
     // The name of the first saved pattern equal to `pattern`; empty if none.
     juce::String findPatternName(const kavel::Pattern& pattern) const;

@@ -441,6 +441,8 @@ export function installGestures(page, grid, { selection, geometry, levels, draw 
   grid.addEventListener('pointerleave', () => { if (!G) page.clearHover(); });
   grid.addEventListener('contextmenu', (event) => event.preventDefault());
   window.addEventListener('blur', () => { if (G) release(G.last); });
+  // A key pressed between two clicks makes them two clicks, not a double-click.
+  window.addEventListener('keydown', () => { lastPress = null; }, true);
   document.addEventListener('visibilitychange', () => { if (document.hidden && G) release(G.last); });
 
   return {
