@@ -194,6 +194,24 @@ describe('opening and ending', () => {
     await tab.close();
   });
 
+  it('Edit curve on a selected custom block opens it; a press off the shape ends editing and does nothing more', async () => {
+    const { tab } = await open();
+    await tab.evaluate((t) => {
+      const page = window.kavelPage;
+      page.setPattern(t);
+      page.setSelection(0, 192, 1);
+      page.render();
+    }, TIME);
+    await rowButton(tab, 'edit').click();
+    assert.ok(await tab.evaluate(() => window.kavelPage.isEditing()));
+    assert.equal(await tab.evaluate(() => window.kavelPage.selection.start), -1, 'the selection is cleared');
+    const box = await tab.locator('#grid').boundingBox();
+    await tab.mouse.click(box.x + box.width / 2, box.y + box.height - 20);
+    assert.equal(await tab.evaluate(() => window.kavelPage.isEditing()), false);
+    assert.equal(await shownText(tab), TIME);
+    await tab.close();
+  });
+
   it('a secondary press on the edited shape is the editor\'s and never erases the block', async () => {
     const { tab } = await open();
     await editing(tab, VOLUME);
