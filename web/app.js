@@ -6461,7 +6461,7 @@ ${box.clientWidth}`;
     const beats = lag / UNIT2 * (view.span / 192) * view.beats;
     return `${beatWords(beats)} BEHIND`.toUpperCase();
   }
-  function speedWords(points, i, fine) {
+  function speedWords(points, i, fine, msPerRepeat = 0) {
     const from = i === 0 ? 0 : i - 1;
     const a = points[from];
     const b = points[from + 1];
@@ -6469,8 +6469,9 @@ ${box.clientWidth}`;
     if (a.t === b.t) return "JUMP";
     const places = fine ? 3 : 2;
     const word = (s) => Math.abs(s) < 0.02 ? "STOP" : `${Number(s.toFixed(places))}x`;
-    const start3 = lineSpeed(points, from, 0);
-    const end = lineSpeed(points, from, 1);
+    const fineSpeed = (s) => fine && msPerRepeat > 0 ? 1 - fine * (1 - s) * 0.5 / msPerRepeat : s;
+    const start3 = fineSpeed(lineSpeed(points, from, 0));
+    const end = fineSpeed(lineSpeed(points, from, 1));
     const w0 = word(start3);
     const w1 = word(end);
     return a.bend && w0 !== w1 ? `${w0} TO ${w1}` : w0;
@@ -6757,7 +6758,8 @@ ${box.clientWidth}`;
       const { b } = view;
       if (b.lane === 0) {
         const i = held.kind === "point" ? held.index : held.index + 1;
-        let text = speedWords(points, held.kind === "point" ? i : held.index + 1, view.shape.fine);
+        const msPerRepeat = view.span / 192 * view.beats * 6e4 / (page.head.bpm || 120);
+        let text = speedWords(points, i, view.shape.fine, msPerRepeat);
         if (held.kind !== "bend") text += `  ${behindWords(points[held.kind === "point" ? held.index : held.index].lag, view, view.shape.fine)}`;
         return { text, x, y };
       }

@@ -62,3 +62,22 @@ describe('steps and points', () => {
     assert.equal(txt(m.moveGroup(pts('0~0/48~48/96~48/192~0'), [1, 2], 200, -100, 192)), '0~0/143~0/191~0/192~0');
   });
 });
+
+describe('value labels', () => {
+  it('name levels, speeds and how far behind as the editor shows them (table)', async () => {
+    const d = await import(pathToFileURL(path.join(__dirname, '..', '..', 'web', 'src', 'shapeDraw.js')).href);
+    const levels = [[1, 0, '', 'MUTE'], [1, 96, '', '50%'], [1, 192, '', 'FULL'], [2, 0, 'cutoff', '20 Hz'],
+      [2, 96, 'cutoff', '632 Hz'], [2, 150, 'cutoff', '4.4 kHz'], [2, 191, 'cutoff', '19 kHz'],
+      [2, 100, 'drive', 'DRIVE 48%'], [2, 192, 'drive', 'CLEAN'], [2, 96, 'crush', '632 Hz RATE']];
+    for (const [lane, lag, kind, words] of levels) assert.equal(d.levelWords(lane, lag, kind), words, `${lane} ${lag} ${kind}`);
+    const jump = pts('0~0/96~96/96~0/192~0');
+    assert.deepEqual([1, 2, 3].map((i) => d.speedWords(jump, i, 0)), ['STOP', 'JUMP', '1x']);
+    assert.equal(d.speedWords(pts('0~0~30/192~96'), 1, 0), '0.92x TO -0.58x');
+    // A fine range: 5 ms over a 2000 ms repeat barely changes the speed.
+    assert.equal(d.speedWords(pts('0~0/192~384'), 1, 5, 2000), '0.998x');
+    const bar = { span: 192, beats: 4 };
+    assert.deepEqual([0, 96, 32, 72, 7].map((lag) => d.behindWords(lag, bar, 0)),
+      ['IN TIME', '2 BEATS BEHIND', '2/3 BEAT BEHIND', '1 1/2 BEATS BEHIND', '0.15 BEAT BEHIND']);
+    assert.equal(d.behindWords(48, bar, 5), '0.63 MS BEHIND');
+  });
+});

@@ -24,8 +24,10 @@ export function behindWords(lag, view, fineMs) {
   return `${beatWords(beats)} BEHIND`.toUpperCase();
 }
 
-// The speed into point i (out of point 0 for the first), for time labels.
-export function speedWords(points, i, fine) {
+// The speed into point i (out of point 0 for the first), for time labels;
+// in a fine range the lag change counts milliseconds over the repeat's
+// duration (msPerRepeat) at the current tempo.
+export function speedWords(points, i, fine, msPerRepeat = 0) {
   const from = i === 0 ? 0 : i - 1;
   const a = points[from];
   const b = points[from + 1];
@@ -33,8 +35,9 @@ export function speedWords(points, i, fine) {
   if (a.t === b.t) return 'JUMP';
   const places = fine ? 3 : 2;
   const word = (s) => (Math.abs(s) < 0.02 ? 'STOP' : `${Number(s.toFixed(places))}x`);
-  const start = lineSpeed(points, from, 0);
-  const end = lineSpeed(points, from, 1);
+  const fineSpeed = (s) => (fine && msPerRepeat > 0 ? 1 - (fine * (1 - s) * 0.5) / msPerRepeat : s);
+  const start = fineSpeed(lineSpeed(points, from, 0));
+  const end = fineSpeed(lineSpeed(points, from, 1));
   const w0 = word(start);
   const w1 = word(end);
   return a.bend && w0 !== w1 ? `${w0} TO ${w1}` : w0;

@@ -96,7 +96,8 @@ export function installShapeGestures(page, grid, ed, { draw }) {
     const { b } = view;
     if (b.lane === 0) {
       const i = held.kind === 'point' ? held.index : held.index + 1;
-      let text = speedWords(points, held.kind === 'point' ? i : held.index + 1, view.shape.fine);
+      const msPerRepeat = (((view.span / 192) * view.beats) * 60000) / (page.head.bpm || 120);
+      let text = speedWords(points, i, view.shape.fine, msPerRepeat);
       if (held.kind !== 'bend') text += `  ${behindWords(points[held.kind === 'point' ? held.index : held.index].lag, view, view.shape.fine)}`;
       return { text, x, y };
     }
