@@ -121,6 +121,10 @@ const GESTURES = [
     from: { t: 96, lag: 48 }, to: { t: 48, lag: 0, dy: 60 }, curve: '0~192/48~0/192~0#fadeout' },
   { name: 'volume point stops at its neighbour (a jump), never past it', start: VOLUME,
     from: { t: 96, lag: 48 }, to: { t: 192, lag: 48, dx: 80 }, curve: '0~192/192~48/192~0#fadeout' },
+  { name: 'a Level run moved to 75% stays a Level block', start: '1bar|0+16:mute:level50',
+    from: { t: 96, lag: 96 }, to: { t: 96, lag: 144 }, text: '1bar|0+16:mute:level75' },
+  { name: 'a Level run given a slope becomes a drawn block', start: '1bar|0+16:mute:level50',
+    from: { t: 192, lag: 96, dx: -3 }, to: { t: 192, lag: 0, dy: 40 }, curve: '0~96/192~0#level50' },
   { name: 'filter flat line moves up as a whole', start: FILTER,
     from: { t: 48, lag: 100 }, to: { t: 48, lag: 192, dy: -40 }, curve: '0~192/96~192/192~40#lpdown' },
   { name: 'time point dragged above in time lands in time', start: TIME,
@@ -148,13 +152,16 @@ describe('shape gestures', () => {
       const from = await place(tab, c.from);
       const to = await place(tab, c.to);
       await drag(tab, from, to);
-      assert.equal(await curveOf(tab, c.index || 0), c.curve, c.name);
-      assert.ok(await readsBack(tab), `${c.name}: reads back`);
+      if (c.text) assert.equal(await shownText(tab), c.text, c.name);
+      else {
+        assert.equal(await curveOf(tab, c.index || 0), c.curve, c.name);
+        assert.ok(await readsBack(tab), `${c.name}: reads back`);
+      }
       assert.ok(await tab.evaluate(() => window.kavelPage.isEditing()), `${c.name}: still editing`);
       if (c.start.includes(':custom:')) {
         for (const s of endSpeeds(c.curve)) assert.ok(s >= -3 - 1e-9 && s <= 3 + 1e-9, `${c.name}: speed ${s}`);
       }
-      if (c.start.endsWith(c.curve)) continue;
+      if (c.curve && c.start.endsWith(c.curve)) continue;
       await undo(tab);
       assert.equal(await shownText(tab), c.start, `${c.name}: undo`);
     }
