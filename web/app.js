@@ -6413,7 +6413,6 @@ ${box.clientWidth}`;
       if (!ed.state) return;
       ed.state = null;
       ed.gesture = null;
-      page.hovered = page.hovered || "";
       page.render();
     };
     ed.chosen = () => {

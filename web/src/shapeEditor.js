@@ -199,7 +199,6 @@ export function createShapeEditor(page, { geometry, levels, width }) {
     if (!ed.state) return;
     ed.state = null;
     ed.gesture = null;
-    page.hovered = page.hovered || '';
     page.render();
   };
 
