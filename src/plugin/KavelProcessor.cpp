@@ -16,7 +16,7 @@ KavelProcessor::KavelProcessor()
     : juce::AudioProcessor(BusesProperties()
                                .withInput("Input", juce::AudioChannelSet::stereo(), true)
                                .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
-      state(*this, nullptr, "OrvoKavel", KavelParams::createLayout())
+      state(*this, nullptr, stateType, KavelParams::createLayout())
 {
     kavelProductConfig();
     for (std::size_t k = 0; k < rawValues.size(); ++k)
@@ -34,6 +34,7 @@ KavelProcessor::KavelProcessor()
 KavelProcessor::~KavelProcessor()
 {
     stopTimer();
+    cancelPendingUpdate();
 }
 
 bool KavelProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
@@ -89,7 +90,10 @@ void KavelProcessor::setPattern(int slot, const kavel::Pattern& pattern, bool un
         undo.perform(new SetPatternAction(*this, slot, editableBank[slot], pattern));
         return;
     }
-    editableBank[slot] = pattern;
+    {
+        const std::scoped_lock lock(sessionLock);
+        editableBank[slot] = pattern;
+    }
     publishBank();
     sendChangeMessage();
 }
@@ -119,7 +123,10 @@ bool KavelProcessor::audition(int slot, const juce::String& text)
 void KavelProcessor::setChain(const juce::String& text)
 {
     const juce::String normal(chain::normalise(text.toStdString()));
-    state.state.setProperty("chain", normal, nullptr);
+    {
+        const std::scoped_lock lock(sessionLock);
+        state.state.setProperty("chain", normal, nullptr);
+    }
     publishChain();
     sendChangeMessage();
 }

@@ -16,10 +16,13 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <optional>
 
 class KavelProcessor : public juce::AudioProcessor,
                        public juce::ChangeBroadcaster,
-                       private juce::Timer
+                       private juce::Timer,
+                       private juce::AsyncUpdater
 {
 public:
     static constexpr int numLayers = 4;
@@ -55,6 +58,8 @@ public:
     bool hasEditor() const override { return true; }
     juce::AudioProcessorEditor* createEditor() override;
 
+    // Any thread. A state loaded off the message thread is applied there
+    // shortly after; until then, saves return it.
     void getStateInformation(juce::MemoryBlock& destination) override;
     void setStateInformation(const void* data, int size) override;
 
@@ -123,6 +128,17 @@ private:
         double barStart = 0.0;
     };
 
+    // A saved state read back: the parameter tree (with the chain) and the
+    // slots, when the state had them.
+    struct LoadedState
+    {
+        juce::ValueTree tree;
+        std::optional<kavel::PatternBank> bank;
+    };
+    std::optional<LoadedState> readState(const void* data, int size) const;
+    void applyState(LoadedState loaded);
+    void handleAsyncUpdate() override;
+
     void timerCallback() override;
     void publishBank();
     void publishChain();
@@ -155,6 +171,14 @@ private:
     // Chain, packed for the audio thread
     std::array<std::atomic<std::uint16_t>, chain::maxSteps> chainEntries{};
     std::atomic<int> chainLength{0};
+
+    // The parameter tree's type, also the saved state's outer tag.
+    static constexpr const char* stateType = "OrvoKavel";
+    // Held by the message thread while it changes the bank, the chain or the
+    // parameter tree, and by a host's save or load on any other thread.
+    // Never taken on the audio thread.
+    mutable std::recursive_mutex sessionLock;
+    std::optional<LoadedState> pendingLoad;
 
     // Bank
     kavel::PatternBank editableBank;

@@ -1,5 +1,12 @@
 // The saved state: parameters, chain text and the twelve slots as pattern
 // text, in the framework's binary wrapping of XML ("VC2!", length, text).
+//
+// Hosts may save or load from a thread other than the message thread. A save
+// copies what it needs under the session lock, which the message thread holds
+// while it edits. A load reads the bytes on the calling thread; off the
+// message thread it is kept as pending and applied on the message thread, so
+// that the editors, which read the bank and the tree there without locking,
+// never see them change under them.
 
 #include "plugin/KavelProcessor.h"
 #include "plugin/ProductConfig.h"
@@ -9,19 +16,41 @@ namespace
 constexpr const char* patternsTag = "Patterns";
 constexpr const char* slotTag = "Slot";
 constexpr int stateMagic = 0x21324356; // "VC2!" read as a little-endian word
+
+bool onMessageThread()
+{
+    // Without a message manager there is no other thread to defer to.
+    const auto* messages = juce::MessageManager::getInstanceWithoutCreating();
+    return messages == nullptr || messages->isThisTheMessageThread();
+}
 } // namespace
 
 void KavelProcessor::getStateInformation(juce::MemoryBlock& destination)
 {
-    // Flushes the parameter values and copies the tree under the state's lock.
-    juce::ValueTree copy = state.copyState();
+    juce::ValueTree copy;
+    kavel::PatternBank slots;
+    {
+        const std::scoped_lock lock(sessionLock);
+        if (pendingLoad)
+        {
+            copy = pendingLoad->tree.createCopy();
+            slots = pendingLoad->bank.value_or(editableBank);
+        }
+        else
+        {
+            // Flushes the parameter values and copies the tree under the
+            // framework's own lock.
+            copy = state.copyState();
+            slots = editableBank;
+        }
+    }
     if (auto old = copy.getChildWithName(patternsTag); old.isValid())
         copy.removeChild(old, nullptr);
     juce::ValueTree patterns(patternsTag);
     for (int slot = 0; slot < kavel::PatternBank::numSlots; ++slot)
     {
         juce::ValueTree entry(slotTag);
-        entry.setProperty("text", juce::String(editableBank[slot].toText()), nullptr);
+        entry.setProperty("text", juce::String(slots[slot].toText()), nullptr);
         patterns.appendChild(entry, nullptr);
     }
     copy.appendChild(patterns, nullptr);
@@ -42,41 +71,81 @@ void KavelProcessor::getStateInformation(juce::MemoryBlock& destination)
     out.writeByte(0);
 }
 
-void KavelProcessor::setStateInformation(const void* data, int size)
+std::optional<KavelProcessor::LoadedState> KavelProcessor::readState(const void* data,
+                                                                     int size) const
 {
     // copyXmlToBinary's form: magic, little-endian text length, the text.
-    if (data == nullptr || size <= 8) return;
+    if (data == nullptr || size <= 8) return std::nullopt;
     const auto* bytes = static_cast<const char*>(data);
-    if (int(juce::ByteOrder::littleEndianInt(bytes)) != stateMagic) return;
+    if (int(juce::ByteOrder::littleEndianInt(bytes)) != stateMagic) return std::nullopt;
     const int stored = int(juce::ByteOrder::littleEndianInt(bytes + 4));
-    if (stored <= 0) return;
+    if (stored <= 0) return std::nullopt;
     const int length = std::min(stored, size - 8);
     const auto xml = juce::parseXML(juce::String::fromUTF8(bytes + 8, length));
-    if (xml == nullptr || !xml->getTagName().equalsIgnoreCase(state.state.getType().toString()))
-        return;
+    const juce::Identifier type(stateType);
+    if (xml == nullptr || !xml->getTagName().equalsIgnoreCase(type.toString())) return std::nullopt;
 
     auto tree = juce::ValueTree::fromXml(*xml);
-    if (!tree.isValid()) return;
+    if (!tree.isValid()) return std::nullopt;
     // The tree takes the parameter state's own type so that later saves and
     // parameter look-ups keep working whatever the letter case of the file.
-    juce::ValueTree restored(state.state.getType());
-    restored.copyPropertiesAndChildrenFrom(tree, nullptr);
+    LoadedState loaded{juce::ValueTree(type), std::nullopt};
+    loaded.tree.copyPropertiesAndChildrenFrom(tree, nullptr);
 
-    if (auto patterns = restored.getChildWithName(patternsTag); patterns.isValid())
+    if (auto patterns = loaded.tree.getChildWithName(patternsTag); patterns.isValid())
     {
+        kavel::PatternBank slots;
         for (int slot = 0; slot < kavel::PatternBank::numSlots; ++slot)
         {
             const auto text = patterns.getChild(slot).getProperty("text").toString();
             const auto pattern =
                 text.isEmpty() ? std::nullopt : kavel::Pattern::fromText(text.toStdString());
-            editableBank[slot] = pattern ? *pattern : kavel::Pattern{};
+            slots[slot] = pattern ? *pattern : kavel::Pattern{};
         }
-        restored.removeChild(patterns, nullptr);
+        loaded.bank = std::move(slots);
+        loaded.tree.removeChild(patterns, nullptr);
     }
-    // Takes the state's lock; the framework then sets every parameter from the tree.
-    state.replaceState(restored);
-    if (!state.state.hasProperty("chain")) state.state.setProperty("chain", defaultChain, nullptr);
+    if (!loaded.tree.hasProperty("chain")) loaded.tree.setProperty("chain", defaultChain, nullptr);
+    return loaded;
+}
 
+void KavelProcessor::setStateInformation(const void* data, int size)
+{
+    auto loaded = readState(data, size);
+    if (!loaded) return;
+    if (onMessageThread())
+    {
+        applyState(std::move(*loaded));
+        return;
+    }
+    {
+        const std::scoped_lock lock(sessionLock);
+        pendingLoad = std::move(loaded);
+    }
+    triggerAsyncUpdate();
+}
+
+void KavelProcessor::handleAsyncUpdate()
+{
+    std::optional<LoadedState> loaded;
+    {
+        const std::scoped_lock lock(sessionLock);
+        loaded.swap(pendingLoad);
+    }
+    if (loaded) applyState(std::move(*loaded));
+}
+
+void KavelProcessor::applyState(LoadedState loaded)
+{
+    {
+        // Recursive: the parameters' listeners run inside and may edit.
+        const std::scoped_lock lock(sessionLock);
+        // A load on the message thread overrides one still waiting from another.
+        pendingLoad.reset();
+        if (loaded.bank) editableBank = std::move(*loaded.bank);
+        // Takes the framework's lock; it then sets every parameter from the tree.
+        state.replaceState(loaded.tree);
+    }
     auditionSlot = -1;
     publishChain();
     publishBank();

@@ -3,8 +3,12 @@
 #include "update/UpdateManifest.h"
 #include "user/UserFiles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace updatecheck_detail
 {
@@ -158,6 +162,54 @@ bool UpdateCheck::Checker::request(bool force, Done done)
     return true;
 }
 
+namespace
+{
+// Checks still running when their owner closes. Each has been cancelled and
+// only needs to end, but a DNS look-up or a connect can stall for seconds
+// whatever we cancel: closing hands the thread over here instead of waiting.
+// The threads are joined when the program ends or the plug-in's library is
+// unloaded, the last moment their code is still mapped. Shared by every
+// checker in the process because such a thread outlives its owner.
+class AbandonedChecks
+{
+public:
+    static AbandonedChecks& instance()
+    {
+        static AbandonedChecks checks;
+        return checks;
+    }
+
+    void keep(std::thread worker, std::shared_ptr<UpdateCheck::Checker::Shared> shared)
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        // Join the ones that have ended meanwhile so that the list stays short.
+        std::erase_if(checks,
+                      [](Entry& entry)
+                      {
+                          if (entry.shared->running.load()) return false;
+                          entry.worker.join();
+                          return true;
+                      });
+        checks.push_back({std::move(worker), std::move(shared)});
+    }
+
+    ~AbandonedChecks()
+    {
+        for (auto& entry : checks)
+            if (entry.worker.joinable()) entry.worker.join();
+    }
+
+private:
+    struct Entry
+    {
+        std::thread worker;
+        std::shared_ptr<UpdateCheck::Checker::Shared> shared;
+    };
+    std::mutex mutex;
+    std::vector<Entry> checks;
+};
+} // namespace
+
 void UpdateCheck::Checker::close()
 {
     closed.store(true);
@@ -166,7 +218,12 @@ void UpdateCheck::Checker::close()
         shared->closing = true;
         if (shared->stream != nullptr) shared->stream->cancel();
     }
-    if (worker.joinable()) worker.join();
+    if (!worker.joinable()) return;
+    // The worker touches only `shared` and its own copies once closing is set.
+    if (shared->running.load())
+        AbandonedChecks::instance().keep(std::move(worker), shared);
+    else
+        worker.join();
 }
 
 std::optional<std::string> UpdateCheck::Checker::fetch(const juce::String& address, Shared& shared)

@@ -87,8 +87,9 @@ struct UpdateCheck
 
         bool isRunning() const { return shared->running.load(); }
 
-        // Sets the closing flag, cancels a stream being read and joins the
-        // worker. Nothing is written or called back afterwards.
+        // Sets the closing flag and cancels a stream being read, without
+        // waiting for a worker stalled in a look-up or connect (it ends on its
+        // own). Nothing is written or called back afterwards.
         void close();
 
         // The fetch of step 3 (exposed for tests): the text at `address`, or

@@ -1,11 +1,20 @@
 #include "update/UpdateChecker.h"
 
+#include "plugin/KavelProcessor.h"
+
 #include "../juce/TestHttpServer.h"
 #include "../juce/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <array>
 #include <fstream>
+#include <iostream>
 
 namespace
 {
@@ -394,4 +403,75 @@ TEST_F(UpdateCheckTest, CallbackPostedBeforeCloseDoesNothing)
     pumpFor(100); // the posted call finds the closing flag set
     EXPECT_FALSE(called);
     EXPECT_EQ(UpdateCheck::loadCache(product).remoteVersion, "0.2.0"); // written before closing
+}
+
+namespace
+{
+// A port whose connects never complete: the listener never accepts, and once
+// its one-place queue is taken the kernel drops further connection requests.
+class StalledPort
+{
+public:
+    StalledPort()
+    {
+        listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(listener, 0);
+        socklen_t size = sizeof address;
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
+        port = ntohs(address.sin_port);
+        for (int& filler : fillers)
+        {
+            filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            ::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        }
+    }
+    ~StalledPort()
+    {
+        for (int filler : fillers) ::close(filler);
+        ::close(listener);
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port) + "/v.json"; }
+
+private:
+    int listener = -1;
+    int port = 0;
+    std::array<int, 2> fillers{};
+};
+} // namespace
+
+// Removing the plug-in while its update check hangs must not hold up the host:
+// the processor's destruction does not wait for the check to end.
+TEST_F(UpdateCheckTest, RemovingThePluginDuringAStalledCheckDoesNotWait)
+{
+    TestHttpServer server;
+    server.set("/hang", {200, "", "", true});
+    StalledPort stalled;
+    const auto seeded = seedCache();
+
+    for (const auto& [name, address] :
+         {std::pair<std::string, std::string>{"server that never answers", server.url("/hang")},
+          {"connect that never completes", stalled.url()}})
+    {
+        SCOPED_TRACE(name);
+        setUrl(address);
+        auto processor = std::make_unique<KavelProcessor>();
+        ASSERT_TRUE(processor->updateChecker().requestUpdateCheck(true));
+        pumpFor(300); // the worker is inside the fetch by now
+        ASSERT_TRUE(processor->updateChecker().isChecking());
+
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        processor.reset();
+        const double took = juce::Time::getMillisecondCounterHiRes() - start;
+        std::cout << "[ measure  ] destroying the processor during a " << name << ": " << took
+                  << " ms\n";
+        // Before, this waited for the connect time-out (4 s); the target is
+        // under 100 ms, with room here for a loaded machine.
+        EXPECT_LT(took, 1000.0);
+    }
+    pumpFor(100);
+    EXPECT_EQ(UpdateCheck::loadCache(product), seeded); // nothing written after closing
 }
