@@ -94,4 +94,38 @@ describe('saved blocks and rhythms through the real bridge', () => {
     await second.locator('#tools .tile', { hasText: 'Drops' }).click();
     assert.equal(await second.locator('#what .what-line').textContent(), 'Drops · saved blocks');
   });
+
+  it('a curve saved without its mode tag reaches the file and the other page; Delete curve removes it from both', async () => {
+    const first = await openPage(await startHost());
+    const second = await openPage(await startHost());
+    const file = path.join(config, 'orvoKavel', 'user_presets.json');
+    const curvesInFile = () => (fs.existsSync(file) ? JSON.parse(fs.readFileSync(file, 'utf8')).curves || [] : []);
+    const waitForFile = async (test) => {
+      for (let i = 0; i < 50 && !test(curvesInFile()); i++) await new Promise((resolve) => setTimeout(resolve, 100));
+      return curvesInFile();
+    };
+
+    // A glide's curve, as a Speed block plays it, saved from the first page.
+    await first.evaluate(() => window.kavelPage.saveCurve('Slow glide', '0~0/64~0/192~64#half-g16'));
+    const saved = await waitForFile((c) => c.some((e) => e.name === 'Slow glide'));
+    assert.deepEqual(saved.filter((e) => e.name === 'Slow glide'), [{ name: 'Slow glide', curve: '0~0/64~0/192~64#g16' }]);
+
+    // The other page offers it with the Custom tool's curves and draws a Custom block with it.
+    await second.locator('#tools .tile[data-mode="custom"]').click();
+    const option = second.locator('#options .option', { hasText: /^Slow glide$/ });
+    await option.waitFor({ timeout: 8000 });
+    await option.click();
+    assert.equal(await second.locator('#forgetSaved').isVisible(), true);
+    await second.evaluate(() => window.kavelPage.setPattern(window.kavelPage.paintBlock('1bar|', 0, 48, 'custom')));
+    await second.waitForFunction(() => window.kavelPage.currentText() === '1bar|0+4:custom:0~0/64~0/192~64#g16');
+
+    // Deleted on the second page: gone from the file and from the first page.
+    await second.locator('#forgetSaved').click();
+    await waitForFile((c) => !c.some((e) => e.name === 'Slow glide'));
+    assert.deepEqual(curvesInFile().filter((e) => e.name === 'Slow glide'), []);
+    // The page hears the host's answer a moment after the file is written.
+    await second.waitForFunction(() => window.kavelPage.tool.curve.name === 'Flat');
+    assert.equal(await second.locator('#forgetSaved').isVisible(), false);
+    await first.waitForFunction(() => !window.kavelPage.library.curves().some((c) => c.name === 'Slow glide'), null, { timeout: 8000 });
+  });
 });
