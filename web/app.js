@@ -7394,7 +7394,22 @@ ${box.clientWidth}`;
     document.addEventListener("visibilitychange", () => {
       if (document.hidden) leave2();
     });
-    page.renderers.unshift(() => ed.check());
+    const wrapped = /* @__PURE__ */ new Set();
+    const wrapOverlays = () => {
+      for (const name of ["showFind", "showLoader", "showChain", "showSettings"]) {
+        const open = page[name];
+        if (typeof open !== "function" || wrapped.has(name)) continue;
+        wrapped.add(name);
+        page[name] = (...args) => {
+          if (name === "showFind" || args[0] !== false) leave2();
+          return open(...args);
+        };
+      }
+    };
+    page.renderers.unshift(() => {
+      wrapOverlays();
+      ed.check();
+    });
     return {
       preview: () => ed.gesture && ed.gesture.preview || "",
       draw(g) {

@@ -216,6 +216,10 @@ describe('opening and ending', () => {
     await tab.mouse.click(box.x + box.width / 2, box.y + box.height - 20);
     assert.equal(await tab.evaluate(() => window.kavelPage.isEditing()), false);
     assert.equal(await shownText(tab), TIME);
+    // Find (and the other overlays) end editing too.
+    await editing(tab, TIME);
+    await tab.keyboard.press('/');
+    assert.equal(await tab.evaluate(() => window.kavelPage.isEditing()), false);
     await tab.close();
   });
 

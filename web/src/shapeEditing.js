@@ -110,7 +110,24 @@ export function installShapeEditing(page, grid, { geometry, levels, draw, info }
   };
   window.addEventListener('blur', leave);
   document.addEventListener('visibilitychange', () => { if (document.hidden) leave(); });
-  page.renderers.unshift(() => ed.check());
+  // Opening the chain bar, the loader, Find or settings ends editing; those
+  // regions are built after the grid, so they are wrapped on first render.
+  const wrapped = new Set();
+  const wrapOverlays = () => {
+    for (const name of ['showFind', 'showLoader', 'showChain', 'showSettings']) {
+      const open = page[name];
+      if (typeof open !== 'function' || wrapped.has(name)) continue;
+      wrapped.add(name);
+      page[name] = (...args) => {
+        if (name === 'showFind' || args[0] !== false) leave();
+        return open(...args);
+      };
+    }
+  };
+  page.renderers.unshift(() => {
+    wrapOverlays();
+    ed.check();
+  });
 
   return {
     preview: () => (ed.gesture && ed.gesture.preview) || '',
