@@ -6589,6 +6589,14 @@ ${box.clientWidth}`;
     }
     for (let k = 0; k < repeats; k++) {
       const path = new Path2D();
+      if (ui.played && ui.played[k] && ui.played[k].length > 1) {
+        ui.played[k].forEach(([x, y], i) => i ? path.lineTo(x, y) : path.moveTo(x, y));
+        g.strokeStyle = line;
+        g.lineWidth = 2;
+        g.lineJoin = "round";
+        g.stroke(path);
+        continue;
+      }
       points.forEach((p, i) => {
         const x = view.xOf(k, p.t);
         if (i === 0) path.moveTo(x, view.yOf(p.lag));
@@ -7295,6 +7303,27 @@ ${box.clientWidth}`;
   }
 
   // web/src/shapeEditing.js
+  var PLAYED_SAMPLES = 1536;
+  function playedLine(view, text) {
+    const { shape, b } = view;
+    if (shape.fine || !shape.glide || shape.points.length < 3) return null;
+    const lags = timeline(text, PLAYED_SAMPLES);
+    const spanBeats = view.span / 192 * view.beats;
+    const lines = Array.from({ length: view.repeats }, () => []);
+    for (let i = 0; i < PLAYED_SAMPLES; i++) {
+      const tick = (i + 0.5) / PLAYED_SAMPLES * 192;
+      if (tick < b.start || tick >= b.start + b.length) continue;
+      const k = Math.min(view.repeats - 1, Math.floor((tick - b.start) / view.span));
+      const t = (tick - b.start - k * view.span) / view.span * UNIT2;
+      const lag = lags[i] < 0 ? valueAt(shape.points, t) : lags[i] / spanBeats * UNIT2 - k * UNIT2;
+      lines[k].push([view.xOf(k, t), view.yOf(Math.max(0, lag))]);
+    }
+    lines.forEach((line, k) => {
+      const first = shape.points[0];
+      line.unshift([view.xOf(k, 0), view.yOf(first.lag)]);
+    });
+    return lines;
+  }
   function installShapeEditing(page, grid, { geometry, levels, draw, info }) {
     const ed = createShapeEditor(page, { geometry, levels, width: () => grid.clientWidth * page.gridZoom(grid.clientWidth).zoom });
     page.gridZoom = (width) => {
@@ -7421,6 +7450,7 @@ ${box.clientWidth}`;
         const hover = ed.hover || {};
         drawShape(g, view, {
           colour: info.colour(view.b),
+          played: view.b.lane === 0 ? playedLine(view, view.text) : null,
           held,
           picked: ed.state.picked,
           chosen: ed.chosen().length ? ed.chosen() : G && G.group || [],

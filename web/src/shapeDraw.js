@@ -165,9 +165,18 @@ export function drawShape(g, view, ui) {
     g.fillText(behindWords(lag, view, fineMs), x0 + 3, view.yOf(lag) - 6);
   }
 
-  // The line in every repeat, the area under it for volume and filter.
+  // The line in every repeat, the area under it for volume and filter; a
+  // time shape's as it plays when that is given.
   for (let k = 0; k < repeats; k++) {
     const path = new Path2D();
+    if (ui.played && ui.played[k] && ui.played[k].length > 1) {
+      ui.played[k].forEach(([x, y], i) => (i ? path.lineTo(x, y) : path.moveTo(x, y)));
+      g.strokeStyle = line;
+      g.lineWidth = 2;
+      g.lineJoin = 'round';
+      g.stroke(path);
+      continue;
+    }
     points.forEach((p, i) => {
       const x = view.xOf(k, p.t);
       if (i === 0) path.moveTo(x, view.yOf(p.lag));

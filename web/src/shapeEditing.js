@@ -8,7 +8,34 @@ import { createShapeEditor } from './shapeEditor.js';
 import { installShapeGestures } from './shapeGestures.js';
 import { installShapeOptions } from './shapeOptions.js';
 import { drawShape } from './shapeDraw.js';
-import { removePoints, shapeText } from './shapeModel.js';
+import { UNIT, removePoints, shapeText, valueAt } from './shapeModel.js';
+import { timeline } from './modelCache.js';
+
+const PLAYED_SAMPLES = 1536;
+
+// A time shape's line as the model plays it (its corners eased over the
+// glide): [x, y] per repeat, from the pattern's lag samples; where the model
+// shows nothing (a freeze, a mute) the drawn line stands in.
+function playedLine(view, text) {
+  const { shape, b } = view;
+  if (shape.fine || !shape.glide || shape.points.length < 3) return null;
+  const lags = timeline(text, PLAYED_SAMPLES);
+  const spanBeats = (view.span / 192) * view.beats;
+  const lines = Array.from({ length: view.repeats }, () => []);
+  for (let i = 0; i < PLAYED_SAMPLES; i++) {
+    const tick = ((i + 0.5) / PLAYED_SAMPLES) * 192;
+    if (tick < b.start || tick >= b.start + b.length) continue;
+    const k = Math.min(view.repeats - 1, Math.floor((tick - b.start) / view.span));
+    const t = ((tick - b.start - k * view.span) / view.span) * UNIT;
+    const lag = lags[i] < 0 ? valueAt(shape.points, t) : (lags[i] / spanBeats) * UNIT - k * UNIT;
+    lines[k].push([view.xOf(k, t), view.yOf(Math.max(0, lag))]);
+  }
+  lines.forEach((line, k) => {
+    const first = shape.points[0];
+    line.unshift([view.xOf(k, 0), view.yOf(first.lag)]);
+  });
+  return lines;
+}
 
 export function installShapeEditing(page, grid, { geometry, levels, draw, info }) {
   const ed = createShapeEditor(page, { geometry, levels, width: () => grid.clientWidth * page.gridZoom(grid.clientWidth).zoom });
@@ -141,6 +168,7 @@ export function installShapeEditing(page, grid, { geometry, levels, draw, info }
       const hover = ed.hover || {};
       drawShape(g, view, {
         colour: info.colour(view.b),
+        played: view.b.lane === 0 ? playedLine(view, view.text) : null,
         held,
         picked: ed.state.picked,
         chosen: ed.chosen().length ? ed.chosen() : (G && G.group) || [],
