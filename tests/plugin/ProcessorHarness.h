@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace kavel_test
@@ -22,19 +23,24 @@ struct TestPlayHead : juce::AudioPlayHead
     bool hasPosition = true;
     int numerator = 4, denominator = 4;
     bool reportBarStart = true;
+    bool reportTimeSignature = true;
+    bool reportPpq = true;
+    // The bar start reported when set; else the meter's bar from ppq 0.
+    std::optional<double> barStartAt;
 
     juce::Optional<PositionInfo> getPosition() const override
     {
         if (!hasPosition) return {};
         PositionInfo info;
         info.setIsPlaying(playing);
-        info.setPpqPosition(ppq);
+        if (reportPpq) info.setPpqPosition(ppq);
         info.setBpm(bpm);
-        info.setTimeSignature(TimeSignature{numerator, denominator});
+        if (reportTimeSignature) info.setTimeSignature(TimeSignature{numerator, denominator});
         if (reportBarStart)
         {
             const double bar = numerator * 4.0 / denominator;
-            info.setPpqPositionOfLastBarStart(std::floor(ppq / bar + 1e-9) * bar);
+            info.setPpqPositionOfLastBarStart(barStartAt ? *barStartAt
+                                                         : std::floor(ppq / bar + 1e-9) * bar);
         }
         return info;
     }
