@@ -9,6 +9,8 @@
 #include "plugin/BypassDelay.h"
 #include "plugin/ChainText.h"
 #include "plugin/HitDetector.h"
+#include "plugin/HostTiming.h"
+#include "plugin/Lv2Transport.h"
 #include "update/UpdateChecker.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -112,6 +114,7 @@ private:
         double samplesPerBeat = 0.0;
         std::int64_t hostSample = 0;
         double syncBeats = 0.0;
+        double syncOrigin = 0.0; // a trigger sync line falls on syncOrigin + k * syncBeats
         int paramSlot = 0;
         const kavel::PatternBank* bank = nullptr;
     };
@@ -149,8 +152,10 @@ private:
     // Audio thread
     void process(float* const* channels, int c, int n, const juce::MidiBuffer& midi);
     HostPosition readHost(int n);
+    double barReference(const HostPosition& host, double ppq, double beats, bool ownClock) const;
     bool playPreview(Block& block, HostPosition& host);
     void renderUpTo(Block& block, int end);
+    static double nextSyncLine(const Block& block, double ppq);
     std::int64_t switchSample(const Block& block, double ppq) const;
     void applyDuePending(Block& block, int s);
     void applyPendingNow(Block& block, std::int64_t at);
@@ -205,6 +210,10 @@ private:
     bool restartLatch = false;
 
     // Transport memory
+    Lv2Transport lv2Transport;
+    // Samples the host's position lags the audio it hands over (HostTiming.h).
+    const int positionLag =
+        wrapperType == wrapperType_Standalone ? 0 : hostPositionLag(latencySamples);
     bool predictionValid = false;
     double bpmPrevious = 0.0;
     double ppqPredicted = 0.0;

@@ -26,6 +26,20 @@ double meterBeats(bool hasTimeSignature, int numerator, int denominator)
 }
 } // namespace
 
+// Where the bar holding `ppq` starts. The host's own bar start is taken only
+// when it fits the position and the meter: some hosts report one that lies
+// after the position or bars behind it (or a fixed four beats per bar in any
+// meter). Otherwise the bar is counted from the position with bars of the
+// meter from the song's start.
+double KavelProcessor::barReference(const HostPosition& host, double ppq, double beats,
+                                    bool ownClock) const
+{
+    if (host.hasBarStart && !ownClock && host.barStart <= ppq + barTolerance &&
+        host.barStart > ppq - beats - barTolerance)
+        return host.barStart;
+    return beats * std::floor(ppq / beats + barTolerance / beats);
+}
+
 void KavelProcessor::prepareToPlay(double sr, int maxBlock)
 {
     sampleRate = sr > 0.0 ? sr : 44100.0;
@@ -44,6 +58,7 @@ void KavelProcessor::prepareToPlay(double sr, int maxBlock)
     previewPlaying = false;
     predictionValid = false;
     barTrackingValid = false;
+    lv2Transport.reset();
     bypass.clear();
     scratch.setSize(std::max(2, getTotalNumOutputChannels()), std::max(1, maxBlock));
     setLatencySamples(latencySamples);
@@ -124,14 +139,17 @@ KavelProcessor::HostPosition KavelProcessor::readHost(int n)
     HostPosition host;
     if (auto* playHead = getPlayHead())
     {
-        if (const auto position = playHead->getPosition())
+        auto position = playHead->getPosition();
+        if (wrapperType == wrapperType_LV2) position = lv2Transport.follow(position, n, sampleRate);
+        if (position)
         {
             host.playing = position->getIsPlaying();
+            if (const auto bpm = position->getBpm(); bpm && std::isfinite(*bpm)) host.bpm = *bpm;
             if (const auto ppq = position->getPpqPosition(); ppq && std::isfinite(*ppq))
-                host.ppq = *ppq;
+                host.ppq =
+                    *ppq + positionLag * std::clamp(host.bpm, 1.0, 999.0) / 60.0 / sampleRate;
             else
                 host.playing = false;
-            if (const auto bpm = position->getBpm(); bpm && std::isfinite(*bpm)) host.bpm = *bpm;
             if (const auto sig = position->getTimeSignature())
             {
                 host.hasTimeSignature = true;
@@ -273,6 +291,10 @@ void KavelProcessor::process(float* const* channels, int c, int n, const juce::M
                       : syncToBar
                           ? meterBeats(host.hasTimeSignature, host.numerator, host.denominator)
                           : KavelParams::triggerSyncBeats[std::size_t(syncChoice)];
+    // Bar lines fall on the host's bars (after a change of meter too); the
+    // shorter lines on the beat grid from the song's start.
+    block.syncOrigin =
+        syncToBar && block.playing ? barReference(host, block.ppq, block.syncBeats, ownClock) : 0.0;
     const float patternValue = param(KavelParams::pattern);
     block.paramSlot =
         std::isfinite(patternValue) ? std::clamp(int(std::lround(patternValue)) - 1, 0, 11) : 0;
@@ -294,7 +316,7 @@ void KavelProcessor::process(float* const* channels, int c, int n, const juce::M
         {
             const double now = double(block.hostSample) * u;
             if (switchPpq < now - sync || switchPpq > now + sync + 2.0 * u)
-                switchPpq = sync * std::ceil((now - 2.0 * u) / sync);
+                switchPpq = nextSyncLine(block, now - 2.0 * u);
         }
     }
 
@@ -360,6 +382,12 @@ void KavelProcessor::renderUpTo(Block& block, int end)
     block.rendered = end;
 }
 
+double KavelProcessor::nextSyncLine(const Block& block, double ppq)
+{
+    const double sync = block.syncBeats;
+    return block.syncOrigin + sync * std::ceil((ppq - block.syncOrigin) / sync);
+}
+
 std::int64_t KavelProcessor::switchSample(const Block& block, double ppq) const
 {
     // The engines play 8 samples late, so a line reaches them 8 samples later.
@@ -399,8 +427,7 @@ void KavelProcessor::select(Block& block, int slot, int s, bool restart)
     }
     pendingSlot = slot;
     restartPending = restart;
-    const double sync = block.syncBeats;
-    switchPpq = sync * std::ceil((double(block.hostSample + s) * block.u - 2.0 * block.u) / sync);
+    switchPpq = nextSyncLine(block, double(block.hostSample + s) * block.u - 2.0 * block.u);
     const std::int64_t at = switchSample(block, switchPpq);
     if (at <= s) applyPendingNow(block, at);
 }
@@ -487,25 +514,18 @@ void KavelProcessor::playChain(Block& block, const HostPosition& host, bool ownC
             chainEntries[std::size_t(k)].load(std::memory_order_relaxed);
 
     const double beats = meterBeats(host.hasTimeSignature, host.numerator, host.denominator);
-    double reference = 0.0;
-    if (host.hasBarStart && !ownClock && host.barStart <= block.ppq + barTolerance &&
-        host.barStart > block.ppq - beats - barTolerance)
+    // Bars are counted on from the last block's while the bar start stays or
+    // moves on by one bar, so a host's bar start after a meter change keeps
+    // the chain's place; a jump counts afresh from the position.
+    const double reference = barReference(host, block.ppq, beats, ownClock);
+    if (barTrackingValid && std::abs(reference - barStart) <= barTolerance)
     {
-        reference = host.barStart;
-        if (barTrackingValid && std::abs(reference - barStart) <= barTolerance)
-        {
-        }
-        else if (barTrackingValid && std::abs(reference - (barStart + barBeats)) <= barTolerance)
-            ++barCounter;
-        else
-            barCounter = std::llround(reference / beats);
-        barTrackingValid = true;
     }
+    else if (barTrackingValid && std::abs(reference - (barStart + barBeats)) <= barTolerance)
+        ++barCounter;
     else
-    {
-        barCounter = 0;
-        barTrackingValid = false;
-    }
+        barCounter = std::llround(reference / beats);
+    barTrackingValid = true;
     barStart = reference;
     barBeats = beats;
 
