@@ -2,11 +2,11 @@
 // tempo and writes a WAV file.
 //
 //   kavel-render IN OUT --bpm 120 [--pattern TEXT | --slot N] [--state FILE]
-//                [--param id=value ...] [--block 512]
+//                [--param id=value ...] [--block 512] [--meter 3/4]
 //
-// The transport plays from beat 0. The output is as long as the input and
-// lines up with it: the processor's 32-sample latency is taken out. OUT is
-// written through a temporary file and never replaces IN.
+// The transport plays from beat 0, in 4/4 unless --meter names another. The output is as long as
+// the input and lines up with it: the processor's 32-sample latency is taken out. OUT is written
+// through a temporary file and never replaces IN.
 
 #include "plugin/KavelParams.h"
 #include "plugin/KavelProcessor.h"
@@ -29,6 +29,7 @@ struct Options
     juce::StringPairArray params;
     juce::StringArray paramOrder;
     int block = 512;
+    int numerator = 4, denominator = 4;
 };
 
 struct Failure
@@ -39,7 +40,7 @@ struct Failure
 
 constexpr const char* usage =
     "usage: kavel-render IN OUT --bpm BPM [--pattern TEXT | --slot N] [--state FILE]\n"
-    "                    [--param id=value ...] [--block N]";
+    "                    [--param id=value ...] [--block N] [--meter N/D]";
 
 Options parseArguments(const juce::StringArray& args)
 {
@@ -75,6 +76,15 @@ Options parseArguments(const juce::StringArray& args)
         }
         else if (a == "--block")
             o.block = value().getIntValue();
+        else if (a == "--meter")
+        {
+            const juce::String meter = value();
+            o.numerator = meter.upToFirstOccurrenceOf("/", false, false).getIntValue();
+            o.denominator = meter.fromFirstOccurrenceOf("/", false, false).getIntValue();
+            const bool power = o.denominator > 0 && (o.denominator & (o.denominator - 1)) == 0;
+            if (o.numerator < 1 || o.numerator > 32 || !power || o.denominator > 32)
+                throw Failure{"--meter wants N/D, as 3/4 or 7/8, got " + meter, 2};
+        }
         else if (a.startsWith("--"))
             throw Failure{"unknown option " + a + "\n" + usage, 2};
         else
@@ -95,14 +105,16 @@ Options parseArguments(const juce::StringArray& args)
 struct FixedPlayHead : juce::AudioPlayHead
 {
     double ppq = 0.0, bpm = 120.0;
+    int numerator = 4, denominator = 4;
     juce::Optional<PositionInfo> getPosition() const override
     {
         PositionInfo info;
         info.setIsPlaying(true);
         info.setPpqPosition(ppq);
         info.setBpm(bpm);
-        info.setTimeSignature(TimeSignature{4, 4});
-        info.setPpqPositionOfLastBarStart(std::floor(ppq / 4.0 + 1e-9) * 4.0);
+        info.setTimeSignature(TimeSignature{numerator, denominator});
+        const double bar = numerator * 4.0 / denominator;
+        info.setPpqPositionOfLastBarStart(std::floor(ppq / bar + 1e-9) * bar);
         return info;
     }
 };
@@ -159,6 +171,8 @@ void render(KavelProcessor& processor, juce::AudioBuffer<float>& audio, double r
 {
     FixedPlayHead head;
     head.bpm = o.bpm;
+    head.numerator = o.numerator;
+    head.denominator = o.denominator;
     processor.setPlayHead(&head);
     processor.setPlayConfigDetails(2, 2, rate, o.block);
     processor.prepareToPlay(rate, o.block);
