@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <unistd.h>
 
 namespace kavelfuzz
 {
@@ -15,7 +16,7 @@ inline juce::File scratchFolder()
     static const juce::File folder = []
     {
         auto f = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                     .getChildFile("kavel-fuzz-" + juce::String(juce::Process::getCurrentProcessId()))
+                     .getChildFile("kavel-fuzz-" + juce::String(int(::getpid())))
                      .getNonexistentSibling();
         f.createDirectory();
         return f;
