@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -165,6 +166,33 @@ TEST_F(UserLibraryTest, SaveEntryValidatesEachKind)
 
     EXPECT_EQ(back.findPatternName(*kavel::Pattern::fromText(patternText)), "P");
     EXPECT_EQ(back.findPatternName(kavel::Pattern{}), "");
+}
+
+TEST_F(UserLibraryTest, SavedCurvesKeepGlideAndKeepPitchButNoModeOrTone)
+{
+    UserLibrary lib(file);
+    // {given, stored}
+    const std::vector<std::pair<const char*, const char*>> cases{
+        {"0~0/64~0/192~64#half-g16", "0~0/64~0/192~64#g16"},
+        {"0~0/96~0/96~96/192~96@96#repeat", "0~0/96~0/96~96/192~96@96"},
+        {"0~0/192~96#half-g16-k", "0~0/192~96#custom-g16-k"},
+        {"0~0/192~96#custom-k", "0~0/192~96#custom-k"},
+        {"0~0/192~96!5#g4", "0~0/192~96!5#g4"},
+        {"0~0/192~96#lpdown", "0~0/192~96"},
+        {"0~0/192~96#gate16", "0~0/192~96"},
+    };
+    int n = 0;
+    for (const auto& [given, stored] : cases)
+    {
+        const juce::String name = "C" + juce::String(n++);
+        ASSERT_TRUE(lib.saveEntry("curves", name, given, "")) << given;
+        const UserLibrary back(file);
+        const auto found =
+            std::find_if(back.curves.begin(), back.curves.end(),
+                         [&](const UserLibrary::Entry& e) { return e.name == name; });
+        ASSERT_NE(found, back.curves.end()) << given;
+        EXPECT_EQ(found->text, juce::String(stored)) << given;
+    }
 }
 
 TEST_F(UserLibraryTest, FileFormat)
