@@ -1913,7 +1913,7 @@ ${box.clientWidth}`;
     function filter(query, choose = true) {
       const words = wordsOf(query);
       for (const entry of entries) {
-        const haystack = [entry.tile.label, ...entry.tile.words || [], entry.group.name].join(" ").toLowerCase();
+        const haystack = [entry.tile.label, ...[].concat(entry.tile.words || []), entry.group.name].join(" ").toLowerCase();
         entry.element.hidden = !words.every((w) => haystack.includes(w));
       }
       for (const section of groupElements) {

@@ -581,6 +581,18 @@ describe('Find', () => {
     ['volume lane: a shape by name', '1bar|', null, 1, 'copter', true, '1bar|2+4:mute:copter'],
     ['filter lane: a shape by name', '1bar|', null, 2, 'telephone', true, '1bar|2+4:filter:phone'],
   ];
+  it('time lane: a glide is found by the words of its speeds', async () => {
+    // The speeds are a sentence ("1x, easing into 1/2"): searched as words, not letters.
+    const { tab, problems } = await open();
+    await begin(tab, '1bar|', null);
+    await tab.keyboard.press('/');
+    await tab.locator('.tile-picker.finder').waitFor();
+    await tab.keyboard.type('easing into');
+    const shown = tab.locator('.tile-picker.finder .picker-tile:visible');
+    await assert.doesNotReject(shown.filter({ hasText: 'Ease into 1/2' }).first().waitFor({ timeout: 3000 }));
+    assert.deepEqual(problems, []);
+    await tab.close();
+  });
   for (const [name, pattern, select, lane, search, drawAfter, expected] of finds) {
     it(name, async () => {
       const { tab, problems } = await open();
