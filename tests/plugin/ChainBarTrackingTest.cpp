@@ -146,7 +146,9 @@ TEST(ChainBarTracking, OnItsOwnClockCountsBarsFromItsOwnZero)
         rig.head.ppq = 8.3;
         rig.head.barStartAt = 4.4;
         if (c.preview)
+        {
             ASSERT_TRUE(rig.processor.setPreview(true));
+        }
         else
             setParam(rig.processor, "freeRun", 1);
 

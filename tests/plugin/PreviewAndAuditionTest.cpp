@@ -139,14 +139,20 @@ TEST(Audition, IsHeardInPlaceOfTheSlotsPatternUntilItEnds)
     {
         SCOPED_TRACE(step.name);
         if (step.slot >= 0)
+        {
             EXPECT_TRUE(rig.processor.audition(step.slot,
                                                step.text ? juce::String(step.text) : silentText));
+        }
         const auto out = rig.run(input, 480);
         const double wet = energy(out[0], 4032, 24000);
         if (step.heard)
+        {
             EXPECT_NEAR(wet, dry, dry * 1e-3);
+        }
         else
+        {
             EXPECT_LT(wet, dry * 1e-6);
+        }
         EXPECT_EQ(rig.processor.bank()[0], kavel::Pattern{});
     }
     // Setting any pattern ends the audition: the slot's own (empty) pattern

@@ -1,6 +1,6 @@
 #include "Soak.h"
 
-#include "../plugin/alloc/AudioThreadGuard.h"
+#include "PluginAllocations.h"
 #include "plugin/ChainText.h"
 #include "ui/model/Pattern.h"
 
@@ -97,6 +97,12 @@ public:
         juce::String error;
         plugin = format.createInstanceFromDescription(*found[0], rate, maxBlock, error);
         if (plugin == nullptr) return;
+        if (!watchModule("orvoKavel.so"))
+        {
+            fail("cannot watch the plug-in's allocations");
+            plugin = nullptr;
+            return;
+        }
         ++figures.instances;
         channels = 2;
         if (random.chance(0.2))
@@ -134,16 +140,15 @@ public:
         figures.midiEvents += midi.getNumEvents();
         juce::AudioBuffer<float> view(buffer.getArrayOfWritePointers(), channels, n);
 
-        kavel_test::AudioThreadCounts counts;
+        AllocationCounts counts;
         {
-            kavel_test::AudioThreadGuard guard;
+            PluginAllocationWatch watch;
             plugin->processBlock(view, midi);
-            counts = guard.counts();
+            counts = watch.counts();
         }
         if (counts.allocations != 0 || counts.frees != 0)
-            fail("the audio thread allocated " + std::to_string(counts.allocations) +
-                 " times and freed " + std::to_string(counts.frees) + " times");
-        figures.locksOnAudioThread += counts.locks;
+            fail("the plug-in allocated " + std::to_string(counts.allocations) +
+                 " times and freed " + std::to_string(counts.frees) + " times on the audio thread");
         checkOutput(view, n);
 
         ++figures.blocks;
@@ -360,8 +365,7 @@ std::string Figures::summary() const
         << ", saves " << saves << ", loads " << loads << " (" << invalidTexts
         << " unreadable slot texts), refused blobs " << refusedBlobs << "\njumps " << jumps
         << ", tempo changes " << tempoChanges << ", resets " << resets << ", rate changes "
-        << ratePrepares << ", locks on the audio thread " << locksOnAudioThread << "\nfailures "
-        << failures;
+        << ratePrepares << "\nfailures " << failures;
     if (!firstFailure.empty()) out << ", first: " << firstFailure;
     return out.str();
 }

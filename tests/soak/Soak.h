@@ -39,7 +39,6 @@ struct Figures
     std::int64_t tempoChanges = 0;
     std::int64_t resets = 0;
     std::int64_t ratePrepares = 0;
-    std::int64_t locksOnAudioThread = 0;
     std::int64_t failures = 0;
     std::string firstFailure;
 
