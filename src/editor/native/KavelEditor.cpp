@@ -252,9 +252,12 @@ KavelEditor::KavelEditor(KavelProcessor& p)
         m.menu.showMenuAsync(juce::PopupMenu::Options().withMousePosition(), m.onResult);
     };
 
+    // Read as SVG directly: the generic image loader would first try the
+    // bitmap decoders on the text.
     int size = 0;
     if (const char* svg = KavelBinaryData::getNamedResource("orvokavelwordmark_svg", size))
-        wordmark = juce::Drawable::createFromImageData(svg, std::size_t(size));
+        if (const auto xml = juce::parseXML(juce::String::fromUTF8(svg, size)))
+            wordmark = juce::Drawable::createFromSVG(*xml);
 
     setLookAndFeel(&lookAndFeel);
     leaveFocusAlone(*this);
