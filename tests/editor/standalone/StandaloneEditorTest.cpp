@@ -6,6 +6,9 @@
 #include "../webview/TestProcess.h"
 #include "../webview/VirtualDisplay.h"
 
+#include "plugin/KavelProcessor.h"
+#include "ui/model/Catalogue.h"
+
 #include <gtest/gtest.h>
 #include <juce_graphics/juce_graphics.h>
 
@@ -13,12 +16,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <thread>
 
 // Last: Xlib's macros would clash with the names above.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 namespace
 {
@@ -159,6 +164,52 @@ bool saveScreen(const std::string& displayName, const fs::path& file)
     return saved;
 }
 
+struct WindowBox
+{
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+std::optional<WindowBox> appWindowBox(const std::string& displayName, pid_t app)
+{
+    Display* display = XOpenDisplay(displayName.c_str());
+    if (display == nullptr) return std::nullopt;
+    std::optional<WindowBox> box;
+    if (const Window window = findAppWindow(display, app); window != 0)
+    {
+        XWindowAttributes a{};
+        XGetWindowAttributes(display, window, &a);
+        box = WindowBox{a.x, a.y, a.width, a.height};
+    }
+    XCloseDisplay(display);
+    return box;
+}
+
+// Real pointer input through the XTest extension: press at `from`, move
+// through `to` in a few steps, release there.
+void dragWithXTest(const std::string& displayName, juce::Point<int> from, juce::Point<int> to)
+{
+    Display* display = XOpenDisplay(displayName.c_str());
+    if (display == nullptr) return;
+    const auto pause = [&]
+    {
+        XFlush(display);
+        std::this_thread::sleep_for(60ms);
+    };
+    XTestFakeMotionEvent(display, -1, from.x, from.y, CurrentTime);
+    pause();
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    pause();
+    for (int i = 1; i <= 6; ++i)
+    {
+        const auto p = from + (to - from) * i / 6;
+        XTestFakeMotionEvent(display, -1, p.x, p.y, CurrentTime);
+        pause();
+    }
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    pause();
+    XCloseDisplay(display);
+}
+
 class StandaloneEditor : public testing::Test
 {
 protected:
@@ -166,7 +217,8 @@ protected:
     {
         if (!VirtualDisplay::xvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed";
         std::string error;
-        ASSERT_TRUE(display.start(error)) << error;
+        // Room for the editor at 150 %.
+        ASSERT_TRUE(display.start(error, "1920x1080")) << error;
         home = fs::temp_directory_path() / ("kavel-standalone-" + std::to_string(getpid()));
         fs::create_directories(home);
     }
@@ -253,5 +305,74 @@ TEST_F(StandaloneEditor, FallsBackWithoutTheHelper)
     std::this_thread::sleep_for(2s);
     EXPECT_EQ(helperOf(app->pid()), -1);
     EXPECT_FALSE(app->waitForExit(0ms).has_value()) << "the app should keep running";
+}
+
+// The native editor, opened by the app without its helper: sized by the saved
+// scale, edited with real pointer input, its pattern kept in the app's state.
+TEST_F(StandaloneEditor, NativeEditorScalesEditsAndKeepsThePattern)
+{
+    const fs::path alone = home / "orvoKavel";
+    fs::copy_file(KAVEL_STANDALONE_APP, alone);
+    std::map<float, WindowBox> boxes;
+    for (const float scale : {0.75f, 1.5f})
+    {
+        fs::create_directories(home / "config" / "orvoKavel");
+        std::ofstream(home / "config" / "orvoKavel" / "ui_settings.json")
+            << "{\"scale\": " << scale << ", \"notices\": {}}";
+        fs::remove(home / ".config" / "orvoKavel.settings");
+        startApp(alone.string());
+        ASSERT_TRUE(within(20s, [&] { return appWindowShown(display.name(), app->pid()); }));
+        std::this_thread::sleep_for(1500ms);
+        const auto box = appWindowBox(display.name(), app->pid());
+        ASSERT_TRUE(box.has_value());
+        boxes[scale] = *box;
+
+        if (scale == 1.5f)
+        {
+            // The editor fills the window below the app's own title bar,
+            // inside whatever thin frame the window draws around it.
+            const int frame = (box->width - 1560) / 2;
+            const int left = box->x + frame, top = box->y + box->height - frame - 810;
+            const auto at = [&](int x, int y) {
+                return juce::Point<int>(left + juce::roundToInt(x * 1.5),
+                                        top + juce::roundToInt(y * 1.5));
+            };
+            const fs::path before = fs::temp_directory_path() / "kavel-standalone-native-1.5.png";
+            EXPECT_TRUE(saveScreen(display.name(), before));
+            std::cout << "screenshot: " << before.string() << std::endl;
+            dragWithXTest(display.name(), at(235 + 30 * 2 + 14, 28), at(235 + 30 * 2 + 14, 28));
+            // A stroke across the grid's time lane, from step 2 to step 9.
+            dragWithXTest(display.name(), at(280 + 740 * 2 / 16 + 10, 160),
+                          at(280 + 740 * 9 / 16 + 10, 160));
+            std::this_thread::sleep_for(500ms);
+            ASSERT_TRUE(clickCloseButton(display.name(), app->pid()));
+            EXPECT_TRUE(app->waitForExit(10s).has_value());
+
+            // The app kept the plug-in's state in its settings file.
+            const juce::File settingsFile((home / ".config" / "orvoKavel.settings").string());
+            ASSERT_TRUE(settingsFile.existsAsFile());
+            const auto xml = juce::parseXML(settingsFile);
+            ASSERT_NE(xml, nullptr);
+            juce::String encoded;
+            for (auto* value : xml->getChildIterator())
+                if (value->getStringAttribute("name") == "filterState")
+                    encoded = value->getStringAttribute("val");
+            juce::MemoryBlock state;
+            ASSERT_TRUE(state.fromBase64Encoding(encoded));
+            const juce::ScopedJuceInitialiser_GUI gui;
+            KavelProcessor processor;
+            processor.setStateInformation(state.getData(), int(state.getSize()));
+            EXPECT_EQ(processor.parameters().getParameter("pattern")->getCurrentValueAsText(), "3");
+            EXPECT_NE(processor.bank()[2].toText(), kavel::defaultBank()[2].toText())
+                << "the drag changed nothing in slot 3";
+        }
+        app.reset();
+    }
+    // The same frame and title bar around both: the editors differ by
+    // 1560 - 780 and 810 - 405, and the frame is thin.
+    EXPECT_EQ(boxes[1.5f].width - boxes[0.75f].width, 780);
+    EXPECT_GE(boxes[0.75f].width, 780);
+    EXPECT_LE(boxes[0.75f].width, 790);
+    EXPECT_EQ(boxes[1.5f].height - boxes[0.75f].height, 405);
 }
 } // namespace

@@ -77,7 +77,7 @@ VirtualDisplay::~VirtualDisplay()
     }
 }
 
-bool VirtualDisplay::start(std::string& error)
+bool VirtualDisplay::start(std::string& error, const std::string& size)
 {
     const std::string xvfb = findOnPath("Xvfb");
     int ready[2];
@@ -94,7 +94,7 @@ bool VirtualDisplay::start(std::string& error)
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     std::vector<std::string> arguments{xvfb,  "-displayfd", "3", "-nolisten",
-                                       "tcp", "-screen",    "0", "1024x768x24"};
+                                       "tcp", "-screen",    "0", size + "x24"};
     std::vector<char*> argv;
     for (auto& argument : arguments)
         argv.push_back(argument.data());

@@ -22,9 +22,9 @@ public:
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
     ~VirtualDisplay();
 
-    // Starts Xvfb with a 1024x768x24 screen and waits until it takes
-    // connections. On failure `error` says why.
-    bool start(std::string& error);
+    // Starts Xvfb with a screen of `size` ("1024x768" unless given, 24-bit)
+    // and waits until it takes connections. On failure `error` says why.
+    bool start(std::string& error, const std::string& size = "1024x768");
     // ":N", for DISPLAY.
     const std::string& name() const { return displayName; }
 

@@ -1,0 +1,59 @@
+// Pictures of the whole native editor at three scales, for people to look at:
+// a factory pattern, a selection, the settings panel and the name prompt.
+// Written when KAVEL_NATIVE_SHOTS names a folder; skipped otherwise.
+
+#include "EditorRig.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace
+{
+using namespace native_test;
+
+void writeShot(KavelEditor& editor, const juce::File& file)
+{
+    juce::Image image(juce::Image::RGB, editor.getWidth(), editor.getHeight(), true);
+    {
+        juce::Graphics g(image);
+        editor.paintEntireComponent(g, false);
+    }
+    file.deleteFile();
+    juce::FileOutputStream stream(file);
+    ASSERT_TRUE(stream.openedOk());
+    ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, stream));
+}
+
+TEST(Screenshots, WholeEditorAtThreeScales)
+{
+    const char* folder = std::getenv("KAVEL_NATIVE_SHOTS");
+    if (folder == nullptr) GTEST_SKIP() << "set KAVEL_NATIVE_SHOTS to write pictures";
+    const juce::File out(folder);
+    out.createDirectory();
+    for (float scale : {0.75f, 1.0f, 1.5f})
+    {
+        EditorRig rig(scale);
+        const juce::String suffix = juce::String(scale, 2) + ".png";
+        rig.processor->selectSlot(2);
+        rig.editor->tick();
+        writeShot(*rig.editor, out.getChildFile("editor-factory-" + suffix));
+
+        const auto& p = rig.shown();
+        ASSERT_GT(p.blockCount, 1);
+        rig.editor->patternGrid().setSelection(p.blocks[0].start, p.blocks[1].end(),
+                                               kavel::laneBit(p.blocks[0].lane()));
+        writeShot(*rig.editor, out.getChildFile("editor-selection-" + suffix));
+        rig.editor->patternGrid().setSelection(-1, -1, 0);
+
+        rig.editor->settingsButton().onClick();
+        writeShot(*rig.editor, out.getChildFile("editor-settings-" + suffix));
+        rig.editor->settingsButton().onClick();
+
+        rig.editor->askToSavePattern();
+        writeShot(*rig.editor, out.getChildFile("editor-prompt-" + suffix));
+        rig.editor->namePrompt().dismiss();
+    }
+}
+
+} // namespace
