@@ -16,7 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void) webjson::unpackArguments(juce::var(text));
 
     juce::var value;
-    if (!juce::JSON::parse(text, value).wasOk()) return 0;
+    // This form of parsing reads objects and arrays only (and gives void for
+    // empty text), as the bridge does for a call.
+    if (!juce::JSON::parse(text, value).wasOk() || !(value.isObject() || value.isArray()))
+        return 0;
     const juce::String written = webjson::write(value, true);
     for (auto c = written.getCharPointer(); !c.isEmpty(); ++c)
         KAVEL_FUZZ_CHECK(*c >= 0x20 && *c < 0x7f);
