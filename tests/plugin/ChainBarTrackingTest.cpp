@@ -128,7 +128,9 @@ TEST(ChainBarTracking, OnItsOwnClockCountsBarsFromItsOwnZero)
 {
     // Stopped at 8.3 in a song whose bars start at 0.4, 4.4, 8.4...: the
     // host's bar start would make it bar 1; on its own clock 8.3 is in bar 2
-    // (8 to 12), and the next bar line is at 12, not at 12.4.
+    // (8 to 12), and the next bar line is at 12, not at 12.4. The preview
+    // starts at its own beat 0, which the late engines reach 8 samples on:
+    // its first samples are still in bar -1.
     struct Case
     {
         const char* name;
@@ -136,7 +138,7 @@ TEST(ChainBarTracking, OnItsOwnClockCountsBarsFromItsOwnZero)
         int firstEntry;
         double nextBarBeats; // beats from the start to the next bar line
     };
-    for (const auto& c : {Case{"play when stopped", false, 2, 3.7}, Case{"preview", true, 0, 4.0}})
+    for (const auto& c : {Case{"play when stopped", false, 2, 3.7}, Case{"preview", true, 6, 0.0}})
     {
         SCOPED_TRACE(c.name);
         kavel_test::Rig rig(48000.0, 4096);
@@ -174,6 +176,6 @@ TEST(ChainBarTracking, OnItsOwnClockCountsBarsFromItsOwnZero)
             if (rig.processor.shownChainStepNow() != c.firstEntry) changedAt = sample;
         }
         EXPECT_EQ(changedAt, lineAt);
-        EXPECT_EQ(rig.processor.shownChainStepNow(), c.firstEntry + 1);
+        EXPECT_EQ(rig.processor.shownChainStepNow(), (c.firstEntry + 1) % 7);
     }
 }

@@ -61,12 +61,8 @@ struct Player
 
     int slot() const { return rig.processor.engine(0).playheadSlot(); }
 
-    // The pattern's beat at the last sample played, from the engine.
-    double patternBeat() const
-    {
-        const auto& e = rig.processor.engine(0);
-        return double(e.playheadCycle()) * 4.0 + e.playheadBeats();
-    }
+    // The pattern's beat (0..4) at the last sample played, from the engine.
+    double patternBeat() const { return rig.processor.engine(0).playheadBeats(); }
 
     // What it is when the pattern's beat 0 lies at `anchor` on the host's
     // beats: the engines play 8 samples late.
