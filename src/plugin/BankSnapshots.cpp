@@ -12,13 +12,26 @@ BankSnapshots::~BankSnapshots() = default;
 void BankSnapshots::publish(std::unique_ptr<kavel::PatternBank> snapshot)
 {
     if (snapshot == nullptr) return;
+    const std::scoped_lock lock(publishers);
     kavel::PatternBank* next = snapshot.get();
     owned.push_back(std::move(snapshot));
     published.exchange(next);
-    collect();
+    collectLocked();
 }
 
 void BankSnapshots::collect()
+{
+    const std::scoped_lock lock(publishers);
+    collectLocked();
+}
+
+std::size_t BankSnapshots::ownedCount() const
+{
+    const std::scoped_lock lock(publishers);
+    return owned.size();
+}
+
+void BankSnapshots::collectLocked()
 {
     // Full ordering on both atomics: once the audio thread has confirmed that
     // `published` still equals what it stored in `inUse`, any later

@@ -122,23 +122,25 @@ bool KavelProcessor::audition(int slot, const juce::String& text)
 
 void KavelProcessor::setChain(const juce::String& text)
 {
-    const juce::String normal(chain::normalise(text.toStdString()));
     {
         const std::scoped_lock lock(sessionLock);
-        state.state.setProperty("chain", normal, nullptr);
+        chain = juce::String(chain::normalise(text.toStdString()));
+        publishChain();
     }
-    publishChain();
     sendChangeMessage();
 }
 
 juce::String KavelProcessor::chainText() const
 {
-    return state.state.getProperty("chain").toString();
+    const std::scoped_lock lock(sessionLock);
+    return chain;
 }
 
 void KavelProcessor::publishChain()
 {
-    const chain::Steps steps = chain::parse(chainText().toStdString());
+    // Under the session lock: a load on another thread publishes too.
+    const std::scoped_lock lock(sessionLock);
+    const chain::Steps steps = chain::parse(chain.toStdString());
     // Entries first, then the length: a block that sees the new length reads
     // entries that are at worst from the old chain, never outside the array.
     for (std::size_t k = 0; k < steps.entries.size(); ++k)

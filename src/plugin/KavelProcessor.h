@@ -60,8 +60,8 @@ public:
     bool hasEditor() const override { return true; }
     juce::AudioProcessorEditor* createEditor() override;
 
-    // Any thread. A state loaded off the message thread is applied there
-    // shortly after; until then, saves return it.
+    // Any thread. A load plays at once; off the message thread the editors
+    // see its slots once the message thread has run.
     void getStateInformation(juce::MemoryBlock& destination) override;
     void setStateInformation(const void* data, int size) override;
 
@@ -131,15 +131,16 @@ private:
         double barStart = 0.0;
     };
 
-    // A saved state read back: the parameter tree (with the chain) and the
-    // slots, when the state had them.
+    // A saved state read back: the parameter tree, the chain and the slots
+    // (when the state had them).
     struct LoadedState
     {
         juce::ValueTree tree;
+        juce::String chain;
         std::optional<kavel::PatternBank> bank;
     };
     std::optional<LoadedState> readState(const void* data, int size) const;
-    void applyState(LoadedState loaded);
+    void finishLoad();
     void handleAsyncUpdate() override;
 
     void timerCallback() override;
@@ -179,11 +180,14 @@ private:
 
     // The parameter tree's type, also the saved state's outer tag.
     static constexpr const char* stateType = "OrvoKavel";
-    // Held by the message thread while it changes the bank, the chain or the
-    // parameter tree, and by a host's save or load on any other thread.
-    // Never taken on the audio thread.
+    // Held by the message thread while it changes the bank or the chain, and
+    // by a host's save or load on any other thread. Never taken on the audio
+    // thread.
     mutable std::recursive_mutex sessionLock;
-    std::optional<LoadedState> pendingLoad;
+    juce::String chain;
+    // Slots loaded off the message thread: already playing, shown to the
+    // editors once the message thread takes them over.
+    std::optional<kavel::PatternBank> pendingBank;
 
     // Bank
     kavel::PatternBank editableBank;

@@ -3,10 +3,10 @@
 //
 // Hosts may save or load from a thread other than the message thread. A save
 // copies what it needs under the session lock, which the message thread holds
-// while it edits. A load reads the bytes on the calling thread; off the
-// message thread it is kept as pending and applied on the message thread, so
-// that the editors, which read the bank and the tree there without locking,
-// never see them change under them.
+// while it edits. A load takes effect at once on any thread: parameters,
+// chain and the slots the audio thread plays. Only the editors' copy of the
+// slots, which they read on the message thread without locking, changes on
+// the message thread; until then saves return the loaded slots.
 
 #include "plugin/KavelProcessor.h"
 #include "plugin/ProductConfig.h"
@@ -31,18 +31,13 @@ void KavelProcessor::getStateInformation(juce::MemoryBlock& destination)
     kavel::PatternBank slots;
     {
         const std::scoped_lock lock(sessionLock);
-        if (pendingLoad)
-        {
-            copy = pendingLoad->tree.createCopy();
-            slots = pendingLoad->bank.value_or(editableBank);
-        }
-        else
-        {
-            // Flushes the parameter values and copies the tree under the
-            // framework's own lock.
-            copy = state.copyState();
-            slots = editableBank;
-        }
+        // Flushes the parameter values and copies the tree under the
+        // framework's own lock.
+        copy = state.copyState();
+        // The chain, then the version: the same order whatever the tree held.
+        copy.removeProperty("pluginVersion", nullptr);
+        copy.setProperty("chain", chain, nullptr);
+        slots = pendingBank.value_or(editableBank);
     }
     if (auto old = copy.getChildWithName(patternsTag); old.isValid())
         copy.removeChild(old, nullptr);
@@ -89,7 +84,7 @@ std::optional<KavelProcessor::LoadedState> KavelProcessor::readState(const void*
     if (!tree.isValid()) return std::nullopt;
     // The tree takes the parameter state's own type so that later saves and
     // parameter look-ups keep working whatever the letter case of the file.
-    LoadedState loaded{juce::ValueTree(type), std::nullopt};
+    LoadedState loaded{juce::ValueTree(type), {}, std::nullopt};
     loaded.tree.copyPropertiesAndChildrenFrom(tree, nullptr);
 
     if (auto patterns = loaded.tree.getChildWithName(patternsTag); patterns.isValid())
@@ -105,7 +100,8 @@ std::optional<KavelProcessor::LoadedState> KavelProcessor::readState(const void*
         loaded.bank = std::move(slots);
         loaded.tree.removeChild(patterns, nullptr);
     }
-    if (!loaded.tree.hasProperty("chain")) loaded.tree.setProperty("chain", defaultChain, nullptr);
+    loaded.chain = loaded.tree.getProperty("chain", defaultChain).toString();
+    loaded.tree.removeProperty("chain", nullptr);
     return loaded;
 }
 
@@ -113,41 +109,51 @@ void KavelProcessor::setStateInformation(const void* data, int size)
 {
     auto loaded = readState(data, size);
     if (!loaded) return;
-    if (onMessageThread())
-    {
-        applyState(std::move(*loaded));
-        return;
-    }
+    const bool messageThread = onMessageThread();
+    // The framework's replacement takes its own lock and sets every parameter
+    // from the tree; it is safe on any thread.
+    state.replaceState(loaded->tree);
     {
         const std::scoped_lock lock(sessionLock);
-        pendingLoad = std::move(loaded);
+        chain = juce::String(chain::normalise(loaded->chain.toStdString()));
+        publishChain();
+        if (loaded->bank)
+        {
+            if (messageThread)
+            {
+                editableBank = std::move(*loaded->bank);
+            }
+            else
+            {
+                // Plays at once; the editors read the bank on the message
+                // thread without locking, so it changes there.
+                snapshots.publish(std::make_unique<kavel::PatternBank>(*loaded->bank));
+                pendingBank = std::move(*loaded->bank);
+            }
+        }
     }
-    triggerAsyncUpdate();
+    if (messageThread)
+        finishLoad();
+    else
+        triggerAsyncUpdate();
 }
 
 void KavelProcessor::handleAsyncUpdate()
 {
-    std::optional<LoadedState> loaded;
-    {
-        const std::scoped_lock lock(sessionLock);
-        loaded.swap(pendingLoad);
-    }
-    if (loaded) applyState(std::move(*loaded));
+    finishLoad();
 }
 
-void KavelProcessor::applyState(LoadedState loaded)
+void KavelProcessor::finishLoad()
 {
     {
-        // Recursive: the parameters' listeners run inside and may edit.
         const std::scoped_lock lock(sessionLock);
-        // A load on the message thread overrides one still waiting from another.
-        pendingLoad.reset();
-        if (loaded.bank) editableBank = std::move(*loaded.bank);
-        // Takes the framework's lock; it then sets every parameter from the tree.
-        state.replaceState(loaded.tree);
+        if (pendingBank)
+        {
+            editableBank = std::move(*pendingBank);
+            pendingBank.reset();
+        }
     }
     auditionSlot = -1;
-    publishChain();
     publishBank();
     undo.clearUndoHistory();
     sendChangeMessage();

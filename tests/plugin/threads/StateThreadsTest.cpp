@@ -37,7 +37,10 @@ void load(KavelProcessor& processor, const juce::MemoryBlock& block)
     processor.setStateInformation(block.getData(), int(block.getSize()));
 }
 
-void pumpMessages() { juce::MessageManager::getInstance()->runDispatchLoopUntil(2); }
+void pumpMessages()
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(2);
+}
 } // namespace
 
 TEST(StateThreads, HostSavesAndLoadsOnAWorkerWhileTheEditorEditsAndAudioPlays)
@@ -77,7 +80,8 @@ TEST(StateThreads, HostSavesAndLoadsOnAWorkerWhileTheEditorEditsAndAudioPlays)
         processor.setPattern(round % 12, pattern, round % 2 == 0);
         processor.setChain(round % 3 == 0 ? "1x2,3x1" : "2x1");
         processor.selectSlot((round * 5) % 12);
-        processor.parameters().getParameter("mix")->setValueNotifyingHost(float(round % 10) / 10.0f);
+        processor.parameters().getParameter("mix")->setValueNotifyingHost(float(round % 10) /
+                                                                          10.0f);
         processor.audition(round % 12, round % 4 == 0 ? juce::String(pattern.toText()) : "");
         if (round % 7 == 0) processor.undoManager().undo();
         processor.collectSnapshots();
@@ -89,7 +93,7 @@ TEST(StateThreads, HostSavesAndLoadsOnAWorkerWhileTheEditorEditsAndAudioPlays)
     EXPECT_GT(hostRounds.load(), 0);
 }
 
-TEST(StateThreads, AStateLoadedOnAWorkerIsSavedBackAtOnceAndAppliedOnTheMessageThread)
+TEST(StateThreads, AStateLoadedOnAWorkerPlaysAndSavesAtOnceAndReachesTheEditorsOnTheMessageThread)
 {
     KavelProcessor source;
     const auto patterns = somePatterns();
@@ -100,6 +104,8 @@ TEST(StateThreads, AStateLoadedOnAWorkerIsSavedBackAtOnceAndAppliedOnTheMessageT
     KavelProcessor processor;
     std::thread([&] { load(processor, sourceState); }).join();
 
+    // The parameters and the chain take the load at once, as the audio does.
+    EXPECT_EQ(processor.chainText(), "4x2");
     // Before the message thread has run, a save already returns the load.
     KavelProcessor check;
     load(check, saved(processor));
@@ -116,7 +122,7 @@ TEST(StateThreads, AStateLoadedOnAWorkerIsSavedBackAtOnceAndAppliedOnTheMessageT
     EXPECT_EQ(processor.bank()[3], patterns[2]);
 }
 
-TEST(StateThreads, AProcessorRemovedBeforeAWorkerLoadIsAppliedDoesNotApplyIt)
+TEST(StateThreads, AProcessorRemovedBeforeTheMessageThreadTakesOverALoadIsNotCalledBack)
 {
     KavelProcessor source;
     const auto state = saved(source);
