@@ -2,6 +2,7 @@
 
 #include "editor/WebResources.h"
 #include "editor/WebViewProbe.h"
+#include "editor/native/KavelEditor.h"
 #include "plugin/KavelProcessor.h"
 #include "user/Settings.h"
 
@@ -14,6 +15,12 @@ WebBridge::Platform editorPlatform(std::function<void(float)> resize)
     auto platform = WebBridge::systemPlatform();
     platform.resize = std::move(resize);
     return platform;
+}
+
+// The editor shown when the web view cannot keep running here.
+std::unique_ptr<juce::Component> makeNativeEditor(KavelProcessor& processor)
+{
+    return std::make_unique<KavelEditor>(processor);
 }
 
 } // namespace
@@ -50,7 +57,8 @@ WebEditor::WebEditor(KavelProcessor& owner)
           }})
 {
     if (server.start()) WebBridge::debugLog("bridge on port " + juce::String(server.port()));
-    addAndMakeVisible(embed);
+    embed = std::make_unique<juce::XEmbedComponent>(true, false);
+    addAndMakeVisible(*embed);
     applyScale(settings().scale);
     startTimer(100);
 }
@@ -67,13 +75,21 @@ WebEditor::~WebEditor()
 
 void WebEditor::applyScale(float scale)
 {
+    if (fallback != nullptr) return; // the native editor sizes itself
     setSize(juce::roundToInt(baseWidth * scale), juce::roundToInt(baseHeight * scale));
 }
 
 void WebEditor::resized()
 {
-    embed.setBounds(getLocalBounds());
+    if (fallback != nullptr) fallback->setBounds(getLocalBounds());
+    if (embed != nullptr) embed->setBounds(getLocalBounds());
     if (viewStarted) view.resize(getWidth(), getHeight());
+}
+
+void WebEditor::childBoundsChanged(juce::Component* child)
+{
+    // The native editor in place of the page sets its own size (its scale).
+    if (child != nullptr && child == fallback.get()) setSize(child->getWidth(), child->getHeight());
 }
 
 void WebEditor::paint(juce::Graphics& g)
@@ -83,22 +99,62 @@ void WebEditor::paint(juce::Graphics& g)
 
 void WebEditor::timerCallback()
 {
-    startViewWhenEmbedded();
+    if (viewStarted)
+        watchView();
+    else
+        startViewWhenEmbedded();
 }
 
 void WebEditor::startViewWhenEmbedded()
 {
-    if (viewStarted || getPeer() == nullptr || server.port() == 0) return;
-    const unsigned long socket = embed.getHostWindowID();
+    if (getPeer() == nullptr || server.port() == 0) return;
+    const unsigned long socket = embed->getHostWindowID();
     if (socket == 0) return;
     viewStarted = true;
-    stopTimer();
     if (!view.start(kavel::WebViewProcess::helperBesideThisModule(),
                     {"--socket", std::to_string(socket)}))
     {
         WebBridge::debugLog("the web view helper did not start");
+        showNativeEditor();
         return;
     }
     view.resize(getWidth(), getHeight());
     view.loadUrl(server.pageUrl() + "?bridge=1");
+    startTimer(500); // from now on, watches that the helper keeps running
+}
+
+void WebEditor::watchView()
+{
+    if (view.running()) return;
+    // The helper ended by itself: it crashed, or it left because its web
+    // content process died. Start it again in a new socket, a few times.
+    WebBridge::debugLog("the web view helper ended");
+    viewStarted = false;
+    removeChildComponent(embed.get());
+    embed.reset();
+    if (restarts >= maxRestarts)
+    {
+        showNativeEditor();
+        return;
+    }
+    ++restarts;
+    embed = std::make_unique<juce::XEmbedComponent>(true, false);
+    addAndMakeVisible(*embed);
+    embed->setBounds(getLocalBounds());
+    startTimer(100);
+}
+
+void WebEditor::showNativeEditor()
+{
+    stopTimer();
+    view.stop();
+    if (embed != nullptr)
+    {
+        removeChildComponent(embed.get());
+        embed.reset();
+    }
+    fallback = makeNativeEditor(processor);
+    addAndMakeVisible(*fallback);
+    setSize(fallback->getWidth(), fallback->getHeight());
+    fallback->setBounds(getLocalBounds());
 }

@@ -25,9 +25,17 @@ public:
 
     void resized() override;
     void paint(juce::Graphics& g) override;
+    void childBoundsChanged(juce::Component* child) override;
 
     // The helper process showing the page (for tests).
     const kavel::WebViewProcess& viewProcess() const { return view; }
+
+    // A helper (or its web content process) that ends while the editor is open
+    // is started again this many times; after that the editor shows the
+    // native editor in its place.
+    static constexpr int maxRestarts = 3;
+    int restartsSoFar() const { return restarts; }
+    bool showsNativeEditor() const { return fallback != nullptr; }
 
     // Whether the web editor can run here: the helper sits beside this module
     // and the web view libraries open in it (by their versioned names, as a
@@ -38,14 +46,19 @@ private:
     void timerCallback() override;
     void applyScale(float scale);
     void startViewWhenEmbedded();
+    void watchView();
+    void showNativeEditor();
 
     KavelProcessor& processor;
     WebBridge bridge;
     InvokeRelay relay;
     kavel::WebBridgeServer server;
-    juce::XEmbedComponent embed{true, false};
+    // Made anew for each helper: a plug is embedded into a fresh socket.
+    std::unique_ptr<juce::XEmbedComponent> embed;
     kavel::WebViewProcess view;
     bool viewStarted = false;
+    int restarts = 0;
+    std::unique_ptr<juce::Component> fallback;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(WebEditor)
 };
