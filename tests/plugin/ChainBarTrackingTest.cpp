@@ -168,9 +168,9 @@ TEST(ChainBarTracking, OnItsOwnClockCountsBarsFromItsOwnZero)
         std::int64_t sample = 1;
         for (; sample + 4000 < lineAt - 20; sample += 4000)
             play(4000);
-        play(int(lineAt - 20 - sample));
+        if (lineAt - 20 > sample) play(int(lineAt - 20 - sample));
         std::int64_t changedAt = -1;
-        for (sample = lineAt - 20; sample < lineAt + 20 && changedAt < 0; ++sample)
+        for (sample = std::max<std::int64_t>(sample, lineAt - 20); sample < lineAt + 20 && changedAt < 0; ++sample)
         {
             play(1);
             if (rig.processor.shownChainStepNow() != c.firstEntry) changedAt = sample;
