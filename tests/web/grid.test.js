@@ -270,6 +270,9 @@ describe('the ends of a drag', () => {
   const moved = '1bar|4+2:repeat:1/8,8+2:reverse:normal';
   // Presses the first block, with the second selected, and drags it a way.
   async function pressAndDrag(tab) {
+    // Apart from the previous case's release: a click within the double-press
+    // time on the same block would open its shape instead.
+    await tab.waitForTimeout(500);
     await begin(tab, start);
     const g = gestures(tab, await gridGeometry(tab));
     await g.click(108);
