@@ -1,13 +1,18 @@
 // Real-time factor of the whole processor: four busy layers, 48 kHz stereo
 // in 128-sample blocks, reported as seconds of audio per second of CPU
-// ("realtime" counter). Target: at least 100 on one core in a Release build.
+// ("realtime" counter). Target: at least 200 on one core in a Release build.
+// The reference case is the practical limit: four bare 16-tap stereo reads
+// per sample, with no pattern logic.
 
+#include "engine/Kernel.h"
 #include "plugin/KavelProcessor.h"
 
 #include <benchmark/benchmark.h>
 
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace
@@ -107,6 +112,75 @@ void processorEmptyPattern(benchmark::State& state)
     runProcessor(state, Pattern{});
 }
 BENCHMARK(processorEmptyPattern)->Unit(benchmark::kMicrosecond);
+
+// Four layers in series, each writing its input into a stereo history ring
+// and reading it back through the 16-tap kernel at a fractional position
+// moving at 3/4 speed: the taps and weights alone, nothing decided per sample.
+void referenceFourBareReads(benchmark::State& state)
+{
+    constexpr int layers = 4;
+    constexpr int taps = kavel::InterpolationKernel::taps;
+    constexpr int phases = kavel::InterpolationKernel::phases;
+    constexpr std::int64_t ringSize = 1 << 16;
+    constexpr std::int64_t mask = ringSize - 1;
+    const auto& rows = kavel::interpolationKernel().rows;
+    std::vector<float> rings(std::size_t(layers * 2 * ringSize), 0.0f);
+
+    const int sourceLength = int(sampleRate);
+    std::vector<float> source(std::size_t(sourceLength) * 2);
+    juce::Random random(1);
+    for (float& v : source)
+        v = random.nextFloat() - 0.5f;
+    std::vector<float> left(blockSize), right(blockSize);
+    std::int64_t written = 0;
+    int at = 0;
+    for (auto _ : state)
+    {
+        std::copy_n(source.begin() + at, blockSize, left.begin());
+        std::copy_n(source.begin() + sourceLength + at, blockSize, right.begin());
+        at = (at + blockSize) % (sourceLength - blockSize);
+        for (int i = 0; i < blockSize; ++i)
+        {
+            const std::int64_t now = written + i;
+            float l = left[std::size_t(i)], r = right[std::size_t(i)];
+            for (int layer = 0; layer < layers; ++layer)
+            {
+                float* ringL = rings.data() + std::size_t(layer * 2) * ringSize;
+                float* ringR = ringL + ringSize;
+                ringL[now & mask] = l;
+                ringR[now & mask] = r;
+                // 3/4 speed: the taps stay behind the newest sample.
+                const double position = double(now) * 0.75;
+                const auto whole = std::int64_t(position);
+                const double fraction = (position - double(whole)) * phases;
+                const int k = std::min(int(fraction), phases - 1);
+                const float t = float(fraction - k);
+                const auto& lower = rows[std::size_t(k)];
+                const auto& upper = rows[std::size_t(k + 1)];
+                float sumL = 0.0f, sumR = 0.0f;
+                for (int tap = 0; tap < taps; ++tap)
+                {
+                    const float w = lower[std::size_t(tap)] +
+                                    (upper[std::size_t(tap)] - lower[std::size_t(tap)]) * t;
+                    const std::int64_t index = (whole - 7 + tap) & mask;
+                    sumL += w * ringL[index];
+                    sumR += w * ringR[index];
+                }
+                l = sumL;
+                r = sumR;
+            }
+            left[std::size_t(i)] = l;
+            right[std::size_t(i)] = r;
+        }
+        written += blockSize;
+        benchmark::DoNotOptimize(left.data());
+        benchmark::DoNotOptimize(right.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["realtime"] = benchmark::Counter(
+        double(state.iterations()) * blockSize / sampleRate, benchmark::Counter::kIsRate);
+}
+BENCHMARK(referenceFourBareReads)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 BENCHMARK_MAIN();
