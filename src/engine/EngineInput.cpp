@@ -2,6 +2,7 @@
 // chosen, the chosen band with the rest set aside as the kept part, which
 // bypasses the effect and is added back 8 samples later.
 
+#include "engine/Shapes.h"
 #include "engine/TimeEngine.h"
 
 #include <algorithm>
@@ -47,9 +48,7 @@ bool TimeEngine::splitBand(float* const* buffer, int numChannels, int offset, in
             bandAmount_ = std::max(0.0f, bandAmount_ - bandStep_);
             if (bandAmount_ <= 0.0f) activeBand_ = target;
         }
-        const float a = bandAmount_ >= 1.0f
-                            ? 1.0f
-                            : float(0.5 - 0.5 * std::cos(std::numbers::pi * double(bandAmount_)));
+        const float a = float(shapes::raisedCosine(double(bandAmount_)));
 
         for (int ch = 0; ch < channels_; ++ch)
         {

@@ -3,6 +3,7 @@
 // fades in when a filter block begins, out when it ends, and fades out and in
 // again when the filter type changes, so that no state jumps are heard.
 
+#include "engine/Shapes.h"
 #include "engine/TimeEngine.h"
 
 #include <algorithm>
@@ -154,10 +155,7 @@ void TimeEngine::filterStep(float* frame, const Key& key, double progress, const
         return;
     }
 
-    const float fade =
-        filterPresence_ >= 1.0f
-            ? 1.0f
-            : float(0.5 - 0.5 * std::cos(std::numbers::pi * double(filterPresence_)));
+    const float fade = float(shapes::raisedCosine(double(filterPresence_)));
     const float amount = fade * filterWet_;
     if (stage_.type != filterType_ || stage_.value != filterValue_ ||
         std::abs(stage_.logCutoff - filterLogCutoff_) > cutoffResolution)

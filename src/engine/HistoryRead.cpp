@@ -2,14 +2,11 @@
 // the nearest earlier sample for the "Vintage" setting.
 
 #include "engine/Kernel.h"
+#include "engine/TapSums.h"
 #include "engine/TimeEngine.h"
 
 #include <algorithm>
 #include <cmath>
-
-#if defined(__SSE2__)
-#include <immintrin.h>
-#endif
 
 namespace kavel
 {
@@ -17,7 +14,10 @@ namespace kavel
 namespace
 {
 constexpr double fractionSteps = 1048576.0; // 2^20: fractions are quantised to this grid
-}
+static_assert(TimeEngine::taps == InterpolationKernel::taps && TimeEngine::taps == tapCount);
+// The taps reach 8 samples past the read point: the delayed clock's margin.
+static_assert(TimeEngine::delaySamples == TimeEngine::taps / 2);
+} // namespace
 
 float TimeEngine::interpolated(int channel, double position) const
 {
@@ -82,76 +82,24 @@ void TimeEngine::readFrame(double position, float* frame) const
     const std::int64_t first = newest_ - whole - 7;
     const bool inside = first >= 0 && whole + 7 <= maxLag_;
     const std::int64_t start = (writeIndex_ - (whole + 7) - 1) & mask_;
-#if defined(__SSE2__)
-    if (inside && channels_ == 2 && start + taps <= capacity_)
+    const float* left = history_.data() + start;
+    const float* right = channels_ == 2 ? left + capacity_ : left;
+    std::array<std::array<float, taps>, 2> gathered;
+    if (!inside || start + taps > capacity_)
     {
-        // Both channels side by side in the low two lanes of one register:
-        // each lane still adds its products one tap after the other, so the
-        // sums are those of the plain loop, bit for bit.
-        const float* left = history_.data() + start;
-        const float* right = left + capacity_;
-        const __m128 blend = _mm_set1_ps(t);
-        __m128 sums = _mm_setzero_ps();
-        for (int i = 0; i < taps; i += 4)
-        {
-            const __m128 low = _mm_loadu_ps(lower.data() + i);
-            const __m128 w =
-                _mm_add_ps(low, _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(upper.data() + i), low), blend));
-            const __m128 l = _mm_loadu_ps(left + i);
-            const __m128 r = _mm_loadu_ps(right + i);
-            const __m128 first2 = _mm_mul_ps(_mm_unpacklo_ps(w, w), _mm_unpacklo_ps(l, r));
-            const __m128 last2 = _mm_mul_ps(_mm_unpackhi_ps(w, w), _mm_unpackhi_ps(l, r));
-            sums = _mm_add_ps(sums, first2);
-            sums = _mm_add_ps(sums, _mm_movehl_ps(first2, first2));
-            sums = _mm_add_ps(sums, last2);
-            sums = _mm_add_ps(sums, _mm_movehl_ps(last2, last2));
-        }
-        frame[0] = _mm_cvtss_f32(sums);
-        frame[1] = _mm_cvtss_f32(_mm_shuffle_ps(sums, sums, 1));
-        return;
-    }
-#endif
-    std::array<float, taps> weights;
-    for (int i = 0; i < taps; ++i)
-        weights[std::size_t(i)] =
-            lower[std::size_t(i)] + (upper[std::size_t(i)] - lower[std::size_t(i)]) * t;
-    if (inside && channels_ == 2 && start + taps <= capacity_)
-    {
-        // Both channels in one pass: two independent sums, each in tap order.
-        const float* left = history_.data() + start;
-        const float* right = left + capacity_;
-        float sumLeft = 0.0f, sumRight = 0.0f;
-        for (int i = 0; i < taps; ++i)
-        {
-            sumLeft += weights[std::size_t(i)] * left[i];
-            sumRight += weights[std::size_t(i)] * right[i];
-        }
-        frame[0] = sumLeft;
-        frame[1] = sumRight;
-        return;
-    }
-    for (int ch = 0; ch < channels_; ++ch)
-    {
-        float sum = 0.0f;
-        const float* ring = history_.data() + ch * capacity_;
-        const std::int64_t p = (writeIndex_ - (whole + 7) - 1) & mask_;
-        if (inside && p + taps <= capacity_)
-        {
+        // Across the ring's end or the history's edges: the taps one by one.
+        for (int ch = 0; ch < channels_; ++ch)
             for (int i = 0; i < taps; ++i)
-                sum += weights[std::size_t(i)] * ring[p + i];
-        }
-        else if (inside)
-        {
-            for (int i = 0; i < taps; ++i)
-                sum += weights[std::size_t(i)] * ring[(p + i) & mask_];
-        }
-        else
-        {
-            for (int i = 0; i < taps; ++i)
-                sum += weights[std::size_t(i)] * at(ch, first + i);
-        }
-        frame[ch] = sum;
+                gathered[std::size_t(ch)][std::size_t(i)] =
+                    inside ? history_[std::size_t(ch * capacity_ + ((start + i) & mask_))]
+                           : at(ch, first + i);
+        left = gathered[0].data();
+        right = gathered[std::size_t(channels_ - 1)].data();
     }
+    float sumLeft = 0.0f, sumRight = 0.0f;
+    stereoTapSums(lower.data(), upper.data(), t, left, right, sumLeft, sumRight);
+    frame[0] = sumLeft;
+    if (channels_ == 2) frame[1] = sumRight;
 }
 
 } // namespace kavel

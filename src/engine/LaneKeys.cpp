@@ -9,18 +9,6 @@
 namespace kavel
 {
 
-namespace
-{
-
-bool sameBlock(const Block& a, const Block& b)
-{
-    return a.start == b.start && a.length == b.length && a.mode == b.mode &&
-           a.variant == b.variant && a.chance == b.chance && a.wet == b.wet && a.speed == b.speed &&
-           a.keep == b.keep && a.refresh == b.refresh;
-}
-
-} // namespace
-
 // Compares the layer and timing with those of the last call and records them.
 // Keys copy blocks, refresh periods of custom blocks depend on their curve's
 // tag, and tick boundaries on the tempo and the pattern's length.
@@ -34,8 +22,7 @@ bool TimeEngine::sameLayerAsLastCall(const Pattern& layer, int slot, double samp
     {
         const Block& block = layer.blocks[std::size_t(b)];
         const std::uint8_t tag = block.mode == Mode::custom ? layer.curveOf(block).modeTag : 0;
-        if (same && sameBlock(block, last.blocks[std::size_t(b)]) &&
-            tag == last.curveTags[std::size_t(b)])
+        if (same && block == last.blocks[std::size_t(b)] && tag == last.curveTags[std::size_t(b)])
             continue;
         same = false;
         last.blocks[std::size_t(b)] = block;

@@ -34,7 +34,7 @@ using shapes::raisedCosine;
             begin(trial, tickState_.nextKey, now + toChange, 0.0, 0, call_.samplesPerBeat,
                   *call_.layer, current);
             const double lagThen = lagAt(current, current.elapsed + toChange);
-            preFadeJump_ = std::abs(lagThen - lagAt(trial, 0)) > 16.0;
+            preFadeJump_ = std::abs(lagThen - lagAt(trial, 0)) > jumpSamples;
             preFadeSerial_ = segmentSerial_;
             preFadeChange_ = tickState_.changeSample;
         }
@@ -76,13 +76,96 @@ void TimeEngine::runSamples(float* const* buffer, int numChannels, int offset, i
     // Stereo in and out, the common case, with the channel counts as constants.
     if (numChannels == 2 && channels_ == 2)
     {
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < n;)
+        {
             runSample(buffer, 2, 2, offset + i, firstNow + i, firstHostPos + i, splitRunning);
+            ++i;
+            const int steady = steadyRun(firstHostPos + i, n - i);
+            if (steady > 0)
+            {
+                runSteady(buffer, offset + i, steady, firstNow + i, splitRunning);
+                i += steady;
+            }
+        }
         return;
     }
     for (int i = 0; i < n; ++i)
         runSample(buffer, numChannels, channels_, offset + i, firstNow + i, firstHostPos + i,
                   splitRunning);
+}
+
+// How many samples from `hostPos` on (at most `limit`) need none of the
+// per-sample decisions: inside the tick last found, no fade running or due
+// within them, no filter, and a segment that fades nothing by itself.
+int TimeEngine::steadyRun(std::int64_t hostPos, int limit) const
+{
+    if (limit <= 0 || !call_.playing || recheckKeys_ || segmentFade_ > 0 || levelFade_ > 0 ||
+        sinceStart_ < fadeIn1ms_ || filterPresence_ > 0.0f)
+        return 0;
+    const TickState& state = tickState_;
+    if (!state.valid || hostPos < state.firstSample || !state.keys[2].idle) return 0;
+    std::int64_t end = std::min<std::int64_t>(state.nextSample, hostPos + limit);
+    const Segment& current = segments_[std::size_t(current_)];
+    if (!current.key.idle && current.mode == std::uint8_t(Mode::repeat))
+    {
+        // A repeat fades in as its loop restarts and out ahead of the loop's
+        // end (see segmentGain): steady from after the one to before the other.
+        if (current.loopPosition == 0 && current.elapsed > 0) return 0;
+        const std::int64_t fade =
+            std::max<std::int64_t>(1, std::min<std::int64_t>(fadeLength_, current.loopLength / 2));
+        end = std::min(end, hostPos + current.loopLength - current.loopPosition - fade + 1);
+    }
+    // A coming change may fade out ahead of it: stop short of its fade.
+    if (state.hasChange) end = std::min<std::int64_t>(end, state.changeSample - fadeLength_);
+    return int(std::max<std::int64_t>(0, end - hostPos));
+}
+
+// `runSample` for a steady run: the keys hold, the segment's gain is 1 and
+// the level applies alone, so only the render, the level and the mix remain.
+void TimeEngine::runSteady(float* const* buffer, int offset, int n, std::int64_t firstNow,
+                           bool splitRunning)
+{
+    Segment& current = segments_[std::size_t(current_)];
+    Level& level = levels_[std::size_t(currentLevel_)];
+    const int tick = tickState_.tick;
+    preFading_ = false;
+    lastGain_ = 1.0f;
+    for (int k = 0; k < n; ++k)
+    {
+        const int i = offset + k;
+        const std::int64_t now = firstNow + k;
+        std::array<float, 2> wet{};
+        render(current, wet.data());
+        const float gain = advance(level);
+        wet[0] *= gain;
+        wet[1] *= gain;
+        sinceStart_ = std::min(sinceStart_ + 1, sinceStartCap);
+
+        mixNow_ = mixNow_ < mixTarget_ ? std::min(mixTarget_, mixNow_ + mixStep_)
+                                       : std::max(mixTarget_, mixNow_ - mixStep_);
+        std::array<float, 2> kept{};
+        const int offsetInChunk = splitRunning ? i % maxBlock_ : 0;
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            float& slot = keepDelay_[std::size_t(ch)][std::size_t(keepDelayIndex_)];
+            kept[std::size_t(ch)] = slot;
+            slot = splitRunning ? keptPart_[std::size_t(ch)][std::size_t(offsetInChunk)] : 0.0f;
+        }
+        keepDelayIndex_ = (keepDelayIndex_ + 1) & (delaySamples - 1);
+        keepDelayQuiet_ = splitRunning ? 0 : std::min(keepDelayQuiet_ + 1, delaySamples);
+
+        const std::int64_t drySlot = (writeIndex_ - (newest_ - now) - 1) & mask_;
+        float peak = 0.0f;
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const float dry = now >= 0 ? history_[std::size_t(ch * capacity_ + drySlot)] : 0.0f;
+            const float w = wet[std::size_t(ch)];
+            const float k2 = kept[std::size_t(ch)];
+            peak = std::max(peak, std::abs(dry + k2));
+            buffer[ch][i] = (w - dry) * mixNow_ + dry + k2;
+        }
+        updateMeter(tick, peak);
+    }
 }
 
 [[gnu::always_inline]] inline void TimeEngine::runSample(float* const* buffer, int numChannels,

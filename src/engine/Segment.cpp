@@ -14,6 +14,7 @@ namespace kavel
 namespace
 {
 
+using shapes::raisedCosine;
 using shapes::smoothStep;
 
 // Exponent of a tape stop or spin-up: 4 raised to the clamped curve parameter.
@@ -44,10 +45,16 @@ double tapeTravel(std::uint8_t mode, double x, double k)
 
 // Silence as the tape or the record comes to a standstill, so that the
 // near-stationary read head does not buzz.
+constexpr double standstillSpeed = 0.03; // silent at or below this speed
+constexpr double standstillRamp = 0.12;  // full level this much above it
+
 double standstillGain(double speed)
 {
-    return smoothStep((std::abs(speed) - 0.03) / 0.12);
+    return smoothStep((std::abs(speed) - standstillSpeed) / standstillRamp);
 }
+
+constexpr double scratchTurnQuiet = 0.04; // |cos| below this: silent at the turn
+constexpr double scratchTurnRamp = 0.16;  // full level this much above it
 
 } // namespace
 
@@ -57,8 +64,8 @@ double TimeEngine::speedNow(const Segment& segment)
         return 1.0;
     const double e = double(segment.elapsed);
     if (e >= segment.glideSamples) return segment.speed;
-    return segment.speed + (segment.prevSpeed - segment.speed) *
-                               (0.5 * std::cos(std::numbers::pi * e / segment.glideSamples) + 0.5);
+    return segment.speed +
+           (segment.prevSpeed - segment.speed) * (1.0 - raisedCosine(e / segment.glideSamples));
 }
 
 void TimeEngine::begin(Segment& segment, const Key& key, std::int64_t now, double progress,
@@ -167,7 +174,7 @@ double TimeEngine::lagAt(const Segment& s, std::int64_t t) const
         return td - std::sin(s.scratchOmega * td) / s.scratchOmega;
     case Mode::custom:
         return std::min(
-            double(maxLag_ - 16),
+            double(maxLag_ - curveLagMargin),
             refreshedLag(customLag(s.curve, x, s.blockBeats, s.msPerBeat), s.refreshFraction) *
                 s.blockSamples);
     default:
@@ -184,10 +191,7 @@ void TimeEngine::render(Segment& s, float* frame)
     {
         const std::int64_t e = std::min<std::int64_t>(fadeLength_, s.loopLength / 2);
         const bool ownFade = s.looped && !s.gatedLoop && s.loopPosition < e;
-        const float w =
-            ownFade
-                ? float(0.5 - 0.5 * std::cos(std::numbers::pi * double(s.loopPosition) / double(e)))
-                : 1.0f;
+        const float w = ownFade ? float(raisedCosine(double(s.loopPosition) / double(e))) : 1.0f;
         for (int ch = 0; ch < channels_; ++ch)
         {
             frame[ch] = at(ch, s.start + s.loopPosition);
@@ -254,7 +258,8 @@ void TimeEngine::render(Segment& s, float* frame)
     {
         const double a = s.scratchOmega * elapsed;
         // The read head swings around the block's start, silent near each turn.
-        const double gain = smoothStep((std::abs(std::cos(a)) - 0.04) / 0.16);
+        const double gain =
+            smoothStep((std::abs(std::cos(a)) - scratchTurnQuiet) / scratchTurnRamp);
         if (gain > 0.0)
         {
             readFrame(double(s.start) + std::sin(a) / s.scratchOmega, frame);
@@ -277,10 +282,10 @@ void TimeEngine::render(Segment& s, float* frame)
         }
         const double x = elapsed / s.blockSamples + s.base;
         const double newLag = std::min(
-            double(maxLag_ - 16),
+            double(maxLag_ - curveLagMargin),
             refreshedLag(customLag(s.curve, x, s.blockBeats, s.msPerBeat), s.refreshFraction) *
                 s.blockSamples);
-        if (std::abs(newLag - s.lag) > 16.0)
+        if (std::abs(newLag - s.lag) > jumpSamples)
         {
             s.oldLag = s.lag;
             s.jumpFade = fadeLength_;
@@ -305,9 +310,7 @@ void TimeEngine::render(Segment& s, float* frame)
         if (s.jumpFade >= 1)
         {
             // Crossfade from the read head before the jump.
-            const float w =
-                float(0.5 - 0.5 * std::cos(std::numbers::pi *
-                                           (1.0 - double(s.jumpFade) / double(fadeLength_))));
+            const float w = float(raisedCosine(1.0 - double(s.jumpFade) / double(fadeLength_)));
             std::array<float, 2> old{};
             readFrame(present - s.oldLag, old.data());
             for (int ch = 0; ch < channels_; ++ch)

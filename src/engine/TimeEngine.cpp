@@ -10,12 +10,8 @@ namespace kavel
 bool TimeEngine::Key::operator==(const Key& other) const
 {
     if (idle || other.idle) return idle == other.idle;
-    const Block& a = block;
-    const Block& b = other.block;
     return cycle == other.cycle && slot == other.slot && restarts == other.restarts &&
-           refreshIndex == other.refreshIndex && a.start == b.start && a.length == b.length &&
-           a.mode == b.mode && a.variant == b.variant && a.chance == b.chance && a.wet == b.wet &&
-           a.speed == b.speed && a.keep == b.keep && a.refresh == b.refresh;
+           refreshIndex == other.refreshIndex && block == other.block;
 }
 
 TimeEngine::TimeEngine()
@@ -48,6 +44,7 @@ void TimeEngine::prepare(double sampleRate, int maxBlock, int channels)
     searchRadius_ = int(std::max<long long>(4, std::llround(0.008 * sampleRate_)));
     grainWindow_.resize(std::size_t(2 * grainLength_));
     for (std::size_t j = 0; j < grainWindow_.size(); ++j)
+        // A full Hann window (rise and fall), not the one-way raised-cosine fade.
         grainWindow_[j] =
             float(0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * double(j) / (2.0 * grainLength_)));
     const int referencePoints = grainLength_ / 4 + 1;
@@ -272,37 +269,67 @@ void TimeEngine::runFastPath(float* const* buffer, int numChannels, int offset, 
         meterAt = positionOf(firstHostSample);
         nextTickSample = firstSampleOfTick(meterAt.absoluteTick() + 1);
     }
-    for (int i = 0; i < n; ++i)
+    if (ringQuiet && firstNow >= 0)
     {
-        std::array<float, 2> kept{};
-        if (!ringQuiet)
+        // The common case: nothing kept, all in the history.
+        copyDry(buffer, numChannels, offset, n, ringStart);
+        // The meter takes each tick's loudest sample.
+        for (int i = 0; call_.playing && i < n;)
         {
-            for (int ch = 0; ch < channels_; ++ch)
+            const int end =
+                int(std::clamp<std::int64_t>(nextTickSample - firstHostSample, i + 1, n));
+            float peak = 0.0f;
+            for (int ch = 0; ch < numChannels; ++ch)
             {
-                kept[std::size_t(ch)] = keepDelay_[std::size_t(ch)][std::size_t(keepDelayIndex_)];
-                keepDelay_[std::size_t(ch)][std::size_t(keepDelayIndex_)] = 0.0f;
-            }
-            keepDelayIndex_ = (keepDelayIndex_ + 1) % delaySamples;
-        }
-        const bool inHistory = firstNow + i >= 0;
-        const std::int64_t position = (ringStart + i) & mask_;
-        float peak = 0.0f;
-        for (int ch = 0; ch < numChannels; ++ch)
-        {
-            const int m = std::min(ch, channels_ - 1);
-            const float dry = inHistory ? history_[std::size_t(m * capacity_ + position)] : 0.0f;
-            const float out = dry + kept[std::size_t(m)];
-            buffer[ch][offset + i] = out;
-            peak = std::max(peak, std::abs(out));
-        }
-        if (call_.playing)
-        {
-            if (firstHostSample + i >= nextTickSample)
-            {
-                meterAt = positionOf(firstHostSample + i);
-                nextTickSample = firstSampleOfTick(meterAt.absoluteTick() + 1);
+                const float* out = buffer[ch] + offset;
+                for (int k = i; k < end; ++k)
+                    peak = std::max(peak, std::abs(out[k]));
             }
             updateMeter(meterAt.tick, peak);
+            if (end < n)
+            {
+                meterAt = positionOf(firstHostSample + end);
+                nextTickSample = firstSampleOfTick(meterAt.absoluteTick() + 1);
+            }
+            i = end;
+        }
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            std::array<float, 2> kept{};
+            if (!ringQuiet)
+            {
+                for (int ch = 0; ch < channels_; ++ch)
+                {
+                    kept[std::size_t(ch)] =
+                        keepDelay_[std::size_t(ch)][std::size_t(keepDelayIndex_)];
+                    keepDelay_[std::size_t(ch)][std::size_t(keepDelayIndex_)] = 0.0f;
+                }
+                keepDelayIndex_ = (keepDelayIndex_ + 1) % delaySamples;
+            }
+            const bool inHistory = firstNow + i >= 0;
+            const std::int64_t position = (ringStart + i) & mask_;
+            float peak = 0.0f;
+            for (int ch = 0; ch < numChannels; ++ch)
+            {
+                const int m = std::min(ch, channels_ - 1);
+                const float dry =
+                    inHistory ? history_[std::size_t(m * capacity_ + position)] : 0.0f;
+                const float out = dry + kept[std::size_t(m)];
+                buffer[ch][offset + i] = out;
+                peak = std::max(peak, std::abs(out));
+            }
+            if (call_.playing)
+            {
+                if (firstHostSample + i >= nextTickSample)
+                {
+                    meterAt = positionOf(firstHostSample + i);
+                    nextTickSample = firstSampleOfTick(meterAt.absoluteTick() + 1);
+                }
+                updateMeter(meterAt.tick, peak);
+            }
         }
     }
     if (!ringQuiet) keepDelayQuiet_ += n;
@@ -314,6 +341,23 @@ void TimeEngine::runFastPath(float* const* buffer, int numChannels, int offset, 
     const float step = float(n) * mixStep_;
     mixNow_ = mixNow_ < mixTarget_ ? std::min(mixTarget_, mixNow_ + step)
                                    : std::max(mixTarget_, mixNow_ - step);
+}
+
+// The dry signal of a chunk straight from the ring, in at most two spans.
+void TimeEngine::copyDry(float* const* buffer, int numChannels, int offset, int n,
+                         std::int64_t ringStart) const
+{
+    const int first = int(std::min<std::int64_t>(n, capacity_ - ringStart));
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        const float* ring = history_.data() + std::min(ch, channels_ - 1) * capacity_;
+        float* out = buffer[ch] + offset;
+        // Adding 0 as the general path adds the silent kept part: -0 becomes +0 alike.
+        for (int i = 0; i < first; ++i)
+            out[i] = ring[ringStart + i] + 0.0f;
+        for (int i = first; i < n; ++i)
+            out[i] = ring[i - first] + 0.0f;
+    }
 }
 
 void TimeEngine::publishPlayhead(bool playing, const BeatPosition& last, int slot, double bpm)

@@ -57,6 +57,11 @@ public:
     static constexpr int delaySamples = 8;
     static constexpr int taps = 16;
     static constexpr std::int64_t sinceStartCap = std::int64_t(1) << 30;
+    // A change of the read position by more than this many samples is a
+    // jump, which gets a crossfade; smaller changes play through.
+    static constexpr double jumpSamples = 16.0;
+    // Curve reads stay this far inside the history, room for the taps.
+    static constexpr std::int64_t curveLagMargin = taps;
 
     // What one lane plays at one sample; equal keys continue the same playback.
     struct Key
@@ -395,10 +400,15 @@ private:
     void writeHistory(int n);
     void runFastPath(float* const* buffer, int numChannels, int offset, int n,
                      std::int64_t firstHostSample);
+    void copyDry(float* const* buffer, int numChannels, int offset, int n,
+                 std::int64_t ringStart) const;
     void runSamples(float* const* buffer, int numChannels, int offset, int n, std::int64_t firstNow,
                     std::int64_t firstHostPos, bool splitRunning);
     void runSample(float* const* buffer, int numChannels, int engineChannels, int i,
                    std::int64_t now, std::int64_t hostPos, bool splitRunning);
+    int steadyRun(std::int64_t hostPos, int limit) const;
+    void runSteady(float* const* buffer, int offset, int n, std::int64_t firstNow,
+                   bool splitRunning);
 
     // Lane keys
     bool sameLayerAsLastCall(const Pattern& layer, int slot, double samplesPerBeat);

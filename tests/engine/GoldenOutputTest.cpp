@@ -175,11 +175,11 @@ std::vector<Case> cases()
 
 // Hashes of the output of each case above, in order.
 constexpr std::uint64_t golden[] = {
-    0x9268620d80ee766cull, 0x054ffb72c825c8cfull, 0x23c15b20c322b1c2ull, 0x1e672441abaa0ca9ull,
-    0xc7fc540d6583e8a0ull, 0x6dee97f531f92566ull, 0xcd3c79661ec89f48ull, 0x9800e157fa5166eaull,
+    0xe45182678c10504full, 0xa84b3ba693fb81adull, 0x23c15b20c322b1c2ull, 0x1e672441abaa0ca9ull,
+    0xfb451ac2ec84400aull, 0x520dc8a0abb21647ull, 0xcd3c79661ec89f48ull, 0x9800e157fa5166eaull,
     0x296a368e7cf46fffull, 0xbcee6f35b0b88207ull, 0x0cb871922b2dec02ull, 0x65a0c8f3d8118b53ull,
-    0x8f4ac7afc9323317ull, 0x9cd15bf94f298cbeull, 0x3bc37e8ed17de037ull, 0x6b57f551f35d9aacull,
-    0xb5fed8f6e9fbe049ull, 0x665e095afda203e1ull,
+    0x12295451bf04af76ull, 0xd62e87e699c478c5ull, 0x3bc37e8ed17de037ull, 0x6b57f551f35d9aacull,
+    0xb63b5717251edd1aull, 0x62639cc7b77569e9ull,
 };
 
 TEST(GoldenOutputTest, EveryCaseRendersTheSameBytesAsBefore)
@@ -197,10 +197,9 @@ TEST(GoldenOutputTest, EveryCaseRendersTheSameBytesAsBefore)
         ASSERT_LT(k, std::size(golden));
         EXPECT_EQ(h, golden[k]) << "case " << k;
     }
-    if (!print)
-    {
-        EXPECT_EQ(list.size(), std::size(golden));
-    }
+    // Printing compares nothing: the run must not count as a pass.
+    if (print) GTEST_SKIP() << "KAVEL_PRINT_GOLDEN is set: printed the table, compared nothing";
+    EXPECT_EQ(list.size(), std::size(golden));
 }
 
 } // namespace

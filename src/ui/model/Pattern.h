@@ -38,6 +38,9 @@ struct Block
     Lane lane() const { return laneOf(mode); }
     // Sort key: by start, then time before volume before filter.
     int key() const { return start * 3 + int(lane()); }
+
+    // Field by field: a field added above is compared without further edits.
+    bool operator==(const Block&) const = default;
 };
 
 bool isCurveMode(Mode mode);
