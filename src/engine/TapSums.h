@@ -2,7 +2,7 @@
 
 // The inner loop of the 16-tap history read: the weights blended between two
 // kernel rows, and the weighted sums of 16 consecutive samples of both
-// channels. Shared by the engine and the benchmark's reference case.
+// channels.
 //
 // The sums are formed as a tree, the same on every path: tap j's product is
 // added to tap j + 8's, then the pairs j and j + 4, then lanes 0 and 2 and
