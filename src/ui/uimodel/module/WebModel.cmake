@@ -1,15 +1,18 @@
-# Builds web/model.js from the model's and the binding's sources with Debian's
+# Builds model.js from the model's and the binding's sources with Debian's
 # Emscripten. Each source compiles to its own object (so edits rebuild little
-# and both cores help); one link writes the module into web/.
+# and both cores help); one link writes the module into the build tree's web/.
+# The page and the plug-in use the copy kept in the repository's web/, which
+# scripts/update-web-modules refreshes (a build never rewrites a tracked file;
+# a test fails while the kept copy differs from the built one).
 find_program(KAVEL_EMXX em++)
 if(NOT KAVEL_EMXX)
-    message(WARNING "em++ not found: web/model.js will not be rebuilt (scripts/setup installs it)")
+    message(WARNING "em++ not found: model.js will not be built (scripts/setup installs it)")
     return()
 endif()
 
 set(module_dir "${CMAKE_CURRENT_LIST_DIR}")
 set(objects_dir "${CMAKE_CURRENT_BINARY_DIR}/web-model")
-set(output "${CMAKE_SOURCE_DIR}/web/model.js")
+set(output "${PROJECT_BINARY_DIR}/web/model.js")
 # Debian's em++ finds its JavaScript tools (acorn) only through this path.
 set(emxx ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs ${KAVEL_EMXX})
 
@@ -52,6 +55,6 @@ add_custom_command(
     OUTPUT "${output}"
     COMMAND ${emxx} ${link_flags} ${objects} -o "${output}"
     DEPENDS ${objects} "${module_dir}/EmbeddedOnly.js" "${module_dir}/ModuleApi.js"
-    COMMENT "Linking web/model.js"
+    COMMENT "Linking model.js"
     VERBATIM)
 add_custom_target(kavel_web_model ALL DEPENDS "${output}")
