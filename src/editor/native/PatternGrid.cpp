@@ -478,7 +478,10 @@ void PatternGrid::mouseMove(const juce::MouseEvent& e)
     if (tool.mode == Mode::normal || hit == Hit::nothing)
         setMouseCursor(juce::MouseCursor::CrosshairCursor);
     else if (hit == Hit::body)
-        setMouseCursor(juce::MouseCursor::DraggingHandCursor);
+        // The four-way arrow, not the framework's dragging hand: on X11 that
+        // hand is decoded from an embedded GIF by a decoder that reads out of
+        // bounds on it.
+        setMouseCursor(juce::MouseCursor::UpDownLeftRightResizeCursor);
     else
         setMouseCursor(juce::MouseCursor::LeftRightResizeCursor);
 }
