@@ -7,10 +7,12 @@
 #include "plugin/KavelProcessor.h"
 #include "plugin/ProductConfig.h"
 #include "update/UpdateChecker.h"
+#include "user/JsonText.h"
 #include "user/Settings.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
@@ -20,17 +22,35 @@ namespace
 const juce::StringArray noticeKeys{"news", "tips", "dismissed", "tipIndex", "tipDay"};
 const juce::StringArray libraryKinds{"patterns", "blocks", "blockcats",
                                      "gates",    "curves", "rhythms"};
+// A finite number (the page's JSON may carry 1e999, read as infinity).
 bool isNumber(const juce::var& v)
 {
-    return v.isInt() || v.isInt64() || v.isDouble();
+    return v.isInt() || v.isInt64() || (v.isDouble() && std::isfinite(double(v)));
+}
+
+// A number from the page as an int within [lo, hi]. A double is cut toward
+// zero like a cast, but clamped first: a huge or non-finite one does not fit
+// an int. Text reads as a whole decimal number (the framework's own reading
+// of text overflows on long digits); NaN, text that is no number, a missing
+// value, an object or an array give `otherwise`.
+int pageInt(const juce::var& v, int lo, int hi, int otherwise)
+{
+    const auto clamped = [lo, hi](auto n) { return int(std::clamp<decltype(n)>(n, lo, hi)); };
+    if (v.isDouble()) return std::isnan(double(v)) ? otherwise : clamped(std::trunc(double(v)));
+    if (v.isInt() || v.isInt64() || v.isBool()) return clamped(juce::int64(v));
+    if (!v.isString()) return otherwise;
+    const std::string text = v.toString().trim().toStdString();
+    long long n = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (error == std::errc::result_out_of_range) return text[0] == '-' ? lo : hi;
+    return error == std::errc() && end == text.data() + text.size() ? clamped(n) : otherwise;
 }
 
 // A slot argument 0..11, or -1 when it is missing or out of range.
 int slotArgument(const juce::var& v)
 {
-    if (v.isVoid() || v.isUndefined()) return -1;
-    const int slot = int(v);
-    return slot >= 0 && slot < kavel::PatternBank::numSlots ? slot : -1;
+    const int slot = pageInt(v, -1, kavel::PatternBank::numSlots, -1);
+    return slot < kavel::PatternBank::numSlots ? slot : -1;
 }
 
 juce::var object(std::initializer_list<std::pair<const char*, juce::var>> properties)
@@ -120,7 +140,7 @@ juce::var WebBridge::invoke(const juce::var& call)
 juce::String WebBridge::invokeJson(const juce::String& callText)
 {
     juce::var call;
-    if (!juce::JSON::parse(callText, call).wasOk() || !call.isObject()) call = juce::var();
+    if (!jsontext::read(callText, call) || !call.isObject()) call = juce::var();
     return webjson::write(invoke(call), true);
 }
 
@@ -163,7 +183,7 @@ juce::var WebBridge::callNative(const juce::String& name, const juce::Array<juce
     }
     if (name == "showLayer")
     {
-        shownLayer = std::clamp(int(arg(0)), 0, 3);
+        shownLayer = pageInt(arg(0), 0, KavelProcessor::numLayers - 1, 0);
         lastPeaks.clear();
         pushPeaks();
         return true;

@@ -1,6 +1,7 @@
 #include "editor/WebJson.h"
 
-#include <charconv>
+#include "user/JsonText.h"
+
 #include <cmath>
 
 namespace webjson
@@ -63,33 +64,6 @@ void writeString(juce::MemoryOutputStream& out, const juce::String& text, bool a
     out << '"';
 }
 
-// Shortest text that reads back as the same double; at most 15 decimal
-// places, without exponent.
-juce::String numberText(double d)
-{
-    if (!std::isfinite(d)) return "null";
-    char buffer[64];
-    auto shortest = std::to_chars(buffer, buffer + sizeof(buffer), d);
-    std::string text(buffer, shortest.ec == std::errc() ? shortest.ptr : buffer);
-    const auto point = text.find('.');
-    const bool plain = text.find('e') == std::string::npos &&
-                       (point == std::string::npos || text.size() - point - 1 <= 15);
-    if (!plain)
-    {
-        const auto fixed =
-            std::to_chars(buffer, buffer + sizeof(buffer), d, std::chars_format::fixed, 15);
-        text.assign(buffer, fixed.ec == std::errc() ? fixed.ptr : buffer);
-        if (text.find('.') != std::string::npos)
-        {
-            while (text.back() == '0')
-                text.pop_back();
-            if (text.back() == '.') text.pop_back();
-        }
-        if (text == "-0") text = "0";
-    }
-    return juce::String(text);
-}
-
 void writeValue(juce::MemoryOutputStream& out, const juce::var& v, bool asciiOnly)
 {
     if (v.isString())
@@ -99,7 +73,7 @@ void writeValue(juce::MemoryOutputStream& out, const juce::var& v, bool asciiOnl
     else if (v.isInt() || v.isInt64())
         out << juce::String(juce::int64(v));
     else if (v.isDouble())
-        out << numberText(double(v));
+        out << (std::isfinite(double(v)) ? juce::String(jsontext::number(double(v))) : "null");
     else if (const auto* array = v.getArray())
     {
         out << '[';
@@ -155,7 +129,7 @@ juce::Array<juce::var> unpackArguments(const juce::var& params)
         if (text.startsWith(tag))
         {
             juce::var parsed;
-            if (juce::JSON::parse(text.substring(5), parsed).wasOk())
+            if (jsontext::read(text.substring(5), parsed))
                 if (const auto* array = parsed.getArray()) return *array;
         }
     }

@@ -12,8 +12,9 @@ namespace webjson
 // `value` as single-line JSON. With `asciiOnly`, every character above
 // U+007F is written as \uXXXX (lower-case hex, UTF-16 surrogates above
 // U+FFFF); otherwise the text is UTF-8 with only quotes, backslashes and
-// control characters escaped. Numbers carry at most 15 decimal places;
-// objects keep their key order.
+// control characters escaped. Finite numbers are written in the shortest form
+// that reads back exactly (jsontext::number), others as null; objects keep
+// their key order.
 juce::String write(const juce::var& value, bool asciiOnly);
 
 // "json:" followed by write(value, true).

@@ -1,8 +1,9 @@
 #include "user/UserFiles.h"
 
+#include "user/JsonText.h"
+
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -183,11 +184,7 @@ void writeJson(std::string& out, const juce::var& v, int indent)
         if (!std::isfinite(d))
             out += "null";
         else
-        {
-            char buf[64];
-            const auto r = std::to_chars(buf, buf + sizeof buf, d);
-            out.append(buf, r.ptr);
-        }
+            out += jsontext::number(d);
     }
     else if (const auto* array = v.getArray())
     {
@@ -243,13 +240,8 @@ bool parseJson(const std::string& bytes, juce::var& out)
     if (!juce::CharPointer_UTF8::isValidString(bytes.data(), static_cast<int>(bytes.size())))
         return false;
     if (bytes.find('\0') != std::string::npos) return false;
-    juce::var parsed;
-    if (juce::JSON::parse(juce::String::fromUTF8(bytes.data(), static_cast<int>(bytes.size())),
-                          parsed)
-            .failed())
-        return false;
-    out = parsed;
-    return true;
+    return jsontext::read(juce::String::fromUTF8(bytes.data(), static_cast<int>(bytes.size())),
+                          out);
 }
 
 int removeStaleTemporaries(const juce::File& target, juce::int64 minAgeMs)

@@ -39,8 +39,8 @@ ReadResult readWholeFile(const juce::File& file, std::string& out);
 // backslash and control characters are. Objects keep their key order.
 std::string toJson(const juce::var& value);
 
-// Parses JSON text held as UTF-8 bytes. Invalid UTF-8 or invalid JSON gives
-// false; `out` then is void.
+// Parses JSON text held as UTF-8 bytes (through jsontext::read). Invalid
+// UTF-8 or text it turns away gives false; `out` then is void.
 bool parseJson(const std::string& bytes, juce::var& out);
 
 // Removes the temporary files writeAtomically leaves beside `target` when a

@@ -81,7 +81,8 @@ bool validForList(const char* kind, const juce::String& text)
 
 juce::String cut(const juce::String& s)
 {
-    return s.trim().substring(0, UserLibrary::maxNameLength);
+    // Trimmed again after the cut, which may end on a space.
+    return s.trim().substring(0, UserLibrary::maxNameLength).trimEnd();
 }
 
 juce::String fromUtf8(const std::string& s)
@@ -159,8 +160,7 @@ void UserLibrary::reload()
                 const juce::String text = element[keys.textKey].toString();
                 const juce::String category = element["category"].toString().trim();
                 if (name.isNotEmpty() && validForList(keys.kind, text))
-                    list.push_back({name.substring(0, maxNameLength), text,
-                                    category.substring(0, maxNameLength)});
+                    list.push_back({cut(name), text, cut(category)});
             }
         }
         *listFor(keys.kind) = std::move(list);

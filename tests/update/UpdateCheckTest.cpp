@@ -120,6 +120,9 @@ TEST_F(UpdateCheckTest, CacheFileRoundTripAndBadFiles)
     EXPECT_EQ(UpdateCheck::loadCache(product), UpdateCheck::Cache{});
     cacheFile().replaceWithText("[1, 2]");
     EXPECT_EQ(UpdateCheck::loadCache(product), UpdateCheck::Cache{});
+    cacheFile().replaceWithText(
+        R"({"remoteVersion": "1.0", "lastCheckedAtMs": 17000000000000000000})");
+    EXPECT_EQ(UpdateCheck::loadCache(product), UpdateCheck::Cache{});
     cacheFile().replaceWithText(R"({"remoteVersion": "1.0", "updateAvailable": "yes"})");
     UpdateCheck::Cache partial;
     partial.remoteVersion = "1.0";
@@ -431,7 +434,8 @@ public:
     }
     ~StalledPort()
     {
-        for (int filler : fillers) ::close(filler);
+        for (int filler : fillers)
+            ::close(filler);
         ::close(listener);
     }
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port) + "/v.json"; }

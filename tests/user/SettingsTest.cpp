@@ -25,7 +25,8 @@ protected:
 
 TEST_F(SettingsTest, MissingOrCorruptFileGivesDefaults)
 {
-    for (const char* text : {"", "{ nope", "[1, 2]", "\"text\"", "\xff\xfe{}"})
+    for (const char* text :
+         {"", "{ nope", "[1, 2]", "\"text\"", "\xff\xfe{}", "{\"scale\": 99999999999999999999999}"})
     {
         const Settings s = text[0] == 0 ? Settings::loadFrom(file) : loadText(text);
         EXPECT_EQ(s.scale, 1.0f) << text;

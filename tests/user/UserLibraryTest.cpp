@@ -238,12 +238,14 @@ TEST_F(UserLibraryTest, ReadingSkipsWhatIsInvalid)
                           {"name": "No", "colour": "red"}],
       "gates": [{"name": 12, "gate": "PATTERN"}],
       "curves": [{"name": "LONGNAME", "curve": "CURVE"}, {"name": "X"}],
-      "rhythms": [{"name": "r", "rhythm": "17"}, {"name": "z", "rhythm": "33"}]
+      "rhythms": [{"name": "r", "rhythm": "17"}, {"name": "z", "rhythm": "33"},
+                  {"name": "CUTNAME", "rhythm": "3 3 2"}]
     })")
                   .replace("SNIP", snippetText)
                   .replace("PATTERN", patternText)
                   .replace("CURVE", curveText)
                   .replace("LONGNAME", juce::String::repeatedString("L", 45))
+                  .replace("CUTNAME", juce::String::repeatedString("R", 39) + "  tail")
                   .toStdString());
     const UserLibrary lib(file);
     EXPECT_TRUE(lib.patterns.empty());
@@ -254,12 +256,17 @@ TEST_F(UserLibraryTest, ReadingSkipsWhatIsInvalid)
     // A missing text reads as the empty text, which is a (pointless) empty curve.
     EXPECT_EQ(lib.curves, (UserLibrary::List{{juce::String::repeatedString("L", 40), curveText, ""},
                                              {"X", "", ""}}));
-    EXPECT_EQ(lib.rhythms, (UserLibrary::List{{"r", "17", ""}}));
+    // A name cut to 40 characters does not end in the space it was cut at.
+    EXPECT_EQ(
+        lib.rhythms,
+        (UserLibrary::List{{"r", "17", ""}, {juce::String::repeatedString("R", 39), "3 3 2", ""}}));
 }
 
 TEST_F(UserLibraryTest, CorruptFileIsMovedAsideBeforeANewOneStarts)
 {
-    for (const char* junk : {"{\"patterns\": [", "[1, 2, 3]", "\xff\xfe garbage"})
+    // A number too long for the framework's reader is no more readable.
+    for (const char* junk : {"{\"patterns\": [", "[1, 2, 3]", "\xff\xfe garbage",
+                             "{\"version\": 123456789012345678901234567890, \"patterns\": []}"})
     {
         writeFile(junk);
         UserLibrary lib(file);

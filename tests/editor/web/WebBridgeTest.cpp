@@ -103,6 +103,37 @@ TEST_F(WebBridgeTest, InvokeAnswersWithThePackedResultUnderTheCallsId)
     EXPECT_FALSE(answer.containsAnyOf(" \n"));
 }
 
+TEST_F(WebBridgeTest, OnlyWholeNumbersWithinRangeChooseASlot)
+{
+    // A number too big for an int once wrapped round to a valid slot.
+    const struct
+    {
+        const char* slot;
+        int shown; // -1: the call is refused and the slot stays
+    } cases[] = {
+        {"4294967299", -1}, {"1e300", -1}, {"-1e300", -1},
+        {"12", -1},         {"-1", -1},    {"\"3x\"", -1},
+        {"{}", -1},         {"null", -1},  {"\"99999999999999999999\"", -1},
+        {"2.9", 2},         {"\" 7\"", 7}, {"0", 0},
+    };
+    for (const auto& c : cases)
+    {
+        call("setSlot", 5);
+        const juce::var answer = juce::JSON::parse(
+            bridge->invokeJson(juce::String(R"({"name":"setSlot","params":[)") + c.slot + "]}"));
+        EXPECT_EQ(answer["result"].toString(), c.shown < 0 ? "json:false" : "json:true") << c.slot;
+        EXPECT_EQ(rig.processor.shownSlotNow(), c.shown < 0 ? 5 : c.shown) << c.slot;
+    }
+    // Layers are clamped; a sequence number that is no finite number is not taken.
+    for (const char* layer : {"1e300", "-1e300", "\"x\""})
+        EXPECT_EQ(
+            bridge->invokeJson(juce::String(R"({"name":"showLayer","params":[)") + layer + "]}"),
+            R"({"promiseId":null,"result":"json:true"})");
+    call("setSlot", 1, 9);
+    bridge->invokeJson(R"({"name":"setSlot","params":[2, 1e999]})");
+    EXPECT_EQ(double(last("state").value["seq"]), 9.0);
+}
+
 TEST_F(WebBridgeTest, HelloCarriesVersionScaleStateLibraryAndAStoppedPlayhead)
 {
     const juce::var hello = call("hello");

@@ -2,8 +2,11 @@
 
 #include "editor/WebJson.h"
 #include "editor/WebResources.h"
+#include "user/JsonText.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace
 {
@@ -26,13 +29,29 @@ TEST(WebPacking, WritesPureAsciiCompactJson)
         {juce::String("a\"b\\c\nd\x01"), "json:\"a\\\"b\\\\c\\nd\\u0001\""},
         {3, "json:3"},
         {0.1, "json:0.1"},
-        {1e-20, "json:0"},
+        {1e-20, "json:1e-20"},
+        {1e300, "json:1e+300"},
+        {1.2345678901234567e20, "json:1.2345678901234568e+20"},
+        {std::nan(""), "json:null"},
         {-2.5, "json:-2.5"},
         {parsed("{\"z\":1,\"a\":[1,2,{\"k\":false}],\"m\":\"x\"}"),
          "json:{\"z\":1,\"a\":[1,2,{\"k\":false}],\"m\":\"x\"}"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(webjson::pack(c.value), juce::String(c.packed)) << c.packed;
+}
+
+TEST(WebPacking, WhatIsWrittenReadsBackToTheSameText)
+{
+    // Plain digits for 1e300 or 1.2e20 overflow the framework's reader.
+    for (const char* json : {"[0.1, 1e+300, -0.0, 1.23456789012345678e20, -4.5e-310]",
+                             R"({"a": [1e21, 0.30000000000000004], "b": -9223372036854775807})"})
+    {
+        const juce::String written = webjson::write(parsed(json), true);
+        juce::var reread;
+        ASSERT_TRUE(jsontext::read(written, reread)) << written;
+        EXPECT_EQ(webjson::write(reread, true), written);
+    }
 }
 
 TEST(WebPacking, UnicodeTextWithoutAsciiOnlyStaysUtf8)

@@ -1,0 +1,129 @@
+#include "user/JsonText.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+
+namespace jsontext
+{
+namespace
+{
+bool isDigit(juce::juce_wchar c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool isExponentMark(juce::juce_wchar c)
+{
+    return c == 'e' || c == 'E';
+}
+
+// The framework's reader takes the character after a minus sign (and any
+// white space) as the first digit whatever it is, then adds every digit that
+// follows, in a 64-bit integer: false when that overflows. A minus sign at
+// the very end makes the reader step past the end of the text.
+bool integerFits(juce::juce_wchar first, juce::CharPointer_UTF8& p)
+{
+    if (first == 0) return false;
+    std::int64_t value = std::int64_t(first) - '0';
+    while (isDigit(*p))
+    {
+        const auto digit = std::int64_t(p.getAndAdvance()) - '0';
+        if (__builtin_mul_overflow(value, 10, &value) ||
+            __builtin_add_overflow(value, digit, &value))
+            return false;
+    }
+    return true;
+}
+
+// An exponent (its sign or first digit `first`, then the digits that follow)
+// goes into an int: at most nine digits, leading zeros aside.
+bool exponentFits(juce::juce_wchar first, juce::CharPointer_UTF8& p)
+{
+    int significant = first >= '1' && first <= '9' ? 1 : 0;
+    while (isDigit(*p))
+        if (const auto digit = p.getAndAdvance();
+            (significant > 0 || digit != '0') && ++significant > 9)
+            return false;
+    return significant <= 9;
+}
+} // namespace
+
+bool numbersReadable(const juce::String& text)
+{
+    // Quotes as the framework's reader knows them: a string runs from either
+    // quote to the same quote; a backslash takes the next character with it.
+    // Outside strings, digits after an 'e' (or its sign) that follows a
+    // number's digits or point are an exponent, digits after a point that
+    // follows a digit are a fraction (read as a double, without limit), and
+    // any other digits (or a minus sign) begin a number's integer part.
+    juce::juce_wchar quote = 0, before = 0, beforeThat = 0;
+    for (auto p = text.getCharPointer(); !p.isEmpty();)
+    {
+        const juce::juce_wchar c = p.getAndAdvance();
+        if (quote != 0)
+        {
+            if (c == '\\' && !p.isEmpty())
+                p.getAndAdvance();
+            else if (c == quote)
+                quote = 0;
+            before = beforeThat = c;
+            continue;
+        }
+
+        const bool afterMark = isExponentMark(before) && (isDigit(beforeThat) || beforeThat == '.');
+        bool fits = true;
+        if (c == '"' || c == '\'')
+            quote = c;
+        else if (afterMark && (isDigit(c) || c == '+' || c == '-'))
+            fits = exponentFits(c, p);
+        else if (c == '-')
+        {
+            p = p.findEndOfWhitespace();
+            fits = integerFits(p.getAndAdvance(), p);
+        }
+        else if (isDigit(c) && before == '.' && isDigit(beforeThat))
+        {
+            while (isDigit(*p))
+                ++p;
+        }
+        else if (isDigit(c))
+            fits = integerFits(c, p);
+        if (!fits) return false;
+
+        // A number just read counts as a digit for what follows it.
+        beforeThat = before;
+        before = isDigit(c) || (c == '-' && !afterMark) ? juce::juce_wchar('0') : c;
+    }
+    return true;
+}
+
+bool read(const juce::String& text, juce::var& out)
+{
+    out = juce::var();
+    if (!numbersReadable(text)) return false;
+    juce::var parsed;
+    if (juce::JSON::parse(text, parsed).failed()) return false;
+    out = parsed;
+    return true;
+}
+
+std::string number(double finite)
+{
+    if (finite == 0.0 || std::fpclassify(finite) == FP_SUBNORMAL) return "0";
+    char buffer[64];
+    auto written = std::to_chars(buffer, buffer + sizeof buffer, finite);
+    std::string text(buffer, written.ptr);
+    // Plain digits beyond the reader's 64-bit integer would overflow it before
+    // it sees that the number is a double (1.2345678901234567e20 is shortest
+    // as 21 plain digits): those take the exponent form.
+    const auto integerEnd = std::min(text.find_first_of(".e"), text.size());
+    if (integerEnd - (finite < 0 ? 1 : 0) > 18)
+    {
+        written =
+            std::to_chars(buffer, buffer + sizeof buffer, finite, std::chars_format::scientific);
+        text.assign(buffer, written.ptr);
+    }
+    return text;
+}
+} // namespace jsontext
