@@ -149,6 +149,10 @@ public:
         if (counts.allocations != 0 || counts.frees != 0)
             fail("the plug-in allocated " + std::to_string(counts.allocations) +
                  " times and freed " + std::to_string(counts.frees) + " times on the audio thread");
+        figures.allocations += counts.allocations;
+        figures.frameworkAllocations += counts.frameworkAllocations;
+        figures.frameworkFrees += counts.frameworkFrees;
+        figures.outputPeak = std::max(figures.outputPeak, peakOf(view, n));
         checkOutput(view, n);
 
         ++figures.blocks;
@@ -174,6 +178,14 @@ private:
         line << "block " << blockIndex << " (" << rate << " Hz, " << channels << " ch): " << what;
         if (figures.firstFailure.empty()) figures.firstFailure = line.str();
         std::fprintf(stderr, "FAIL %s\n", line.str().c_str());
+    }
+
+    static float peakOf(const juce::AudioBuffer<float>& out, int n)
+    {
+        float peak = 0.0f;
+        for (int ch = 0; ch < out.getNumChannels(); ++ch)
+            peak = std::max(peak, out.getMagnitude(ch, 0, n));
+        return peak;
     }
 
     void checkOutput(const juce::AudioBuffer<float>& out, int n)
@@ -365,7 +377,10 @@ std::string Figures::summary() const
         << ", saves " << saves << ", loads " << loads << " (" << invalidTexts
         << " unreadable slot texts), refused blobs " << refusedBlobs << "\njumps " << jumps
         << ", tempo changes " << tempoChanges << ", resets " << resets << ", rate changes "
-        << ratePrepares << "\nfailures " << failures;
+        << ratePrepares << "\noutput peak " << outputPeak << ", allocations on the audio thread "
+        << allocations << " by the plug-in's code, " << frameworkAllocations << " (and "
+        << frameworkFrees << " frees) by the framework's VST3 wrapper"
+        << "\nfailures " << failures;
     if (!firstFailure.empty()) out << ", first: " << firstFailure;
     return out.str();
 }

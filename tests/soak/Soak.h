@@ -39,6 +39,9 @@ struct Figures
     std::int64_t tempoChanges = 0;
     std::int64_t resets = 0;
     std::int64_t ratePrepares = 0;
+    float outputPeak = 0.0f;
+    std::int64_t allocations = 0; // by the plug-in's code on the audio thread: must stay 0
+    std::int64_t frameworkAllocations = 0, frameworkFrees = 0; // by the VST3 wrapper
     std::int64_t failures = 0;
     std::string firstFailure;
 

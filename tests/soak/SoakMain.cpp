@@ -2,6 +2,7 @@
 // Runs the soak against the built VST3 bundle and prints its figures; exits
 // non-zero on any failure.
 
+#include "PluginAllocations.h"
 #include "Soak.h"
 
 #include <juce_core/juce_core.h>
@@ -10,6 +11,48 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+
+namespace
+{
+// Allocations by the framework's own code are left out of the failures; a
+// mistake in telling its functions from ours would hide our allocations too.
+bool tellsOursFromFramework()
+{
+    struct Case
+    {
+        const char* mangled;
+        bool framework;
+    };
+    static constexpr Case cases[] = {
+        {"_ZN14KavelProcessor12processBlockERN4juce11AudioBufferIfEERNS0_10MidiBufferE", false},
+        {"_ZN14KavelProcessor12processBlockERN4juce11AudioBufferIfEERNS0_10MidiBufferE.cold",
+         false},
+        {"_ZNK5kavel7Pattern6toTextB5cxx11Ev", false},
+        {"_ZN12_GLOBAL__N_19boolParamEPKcS1_b", false},
+        {"_Z12readPlayheadRKN5kavel10TimeEngineEid", false},
+        {"_ZZN14KavelProcessorC4EvENKUlvE_clEv", false},
+        {"_ZThn104_N10KavelTheme11LookAndFeelD0Ev", false},
+        {"_ZN4juce11MidiMessage18createSysExMessageEPKvi", true},
+        {"_ZNK4juce6String6lengthEv", true},
+        {"_ZZN4juce17JuceVST3Component7processERN9Steinberg3Vst11ProcessDataEENKUlvE_clEv", true},
+        {"_ZNSt6vectorIiSaIiEE17_M_realloc_insertIJRKiEEEvN9__gnu_cxx17__normal_iteratorIPiS1_"
+         "EEDpOT_",
+         true},
+        {"_ZN9Steinberg3Vst9Parameter13setNormalizedEd", true},
+        {"_ZThn104_N4juce11LookAndFeelD0Ev", true},
+        {"ModuleEntry", true},
+    };
+    bool right = true;
+    for (const auto& c : cases)
+        if (kavel_soak::isFrameworkSymbol(c.mangled) != c.framework)
+        {
+            std::fprintf(stderr, "FAIL %s taken for %s code\n", c.mangled,
+                         c.framework ? "our" : "the framework's");
+            right = false;
+        }
+    return right;
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -43,6 +86,7 @@ int main(int argc, char** argv)
         }
     }
 
+    if (!tellsOursFromFramework()) return 1;
     juce::MessageManager::getInstance();
     std::printf("soak of %s, seed %llu\n", bundle.c_str(), (unsigned long long)limits.seed);
     const auto figures = kavel_soak::runSoak(bundle, limits);
