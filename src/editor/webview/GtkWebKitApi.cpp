@@ -26,8 +26,8 @@ void* openLibrary(std::initializer_list<const char*> names, std::string& error)
 class SymbolBinder
 {
 public:
-    SymbolBinder(void* library, const char* libraryName, std::string& error)
-        : library(library), libraryName(libraryName), error(error)
+    SymbolBinder(void* opened, const char* openedName, std::string& failure)
+        : library(opened), libraryName(openedName), error(failure)
     {
     }
 

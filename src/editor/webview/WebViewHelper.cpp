@@ -42,7 +42,7 @@ void writeLine(std::string_view text)
 class WebViewHelper
 {
 public:
-    explicit WebViewHelper(const GtkWebKitApi& api) : api(api) {}
+    explicit WebViewHelper(const GtkWebKitApi& loaded) : api(loaded) {}
 
     int run(const HelperPlacement& placement)
     {

@@ -64,7 +64,7 @@ Command parseCommand(std::string_view line);
 class LineSplitter
 {
 public:
-    explicit LineSplitter(std::size_t maxLineLength = 64 * 1024) : maxLineLength(maxLineLength) {}
+    explicit LineSplitter(std::size_t lineLimit = 64 * 1024) : maxLineLength(lineLimit) {}
 
     void append(std::string_view bytes);
     // The next complete line without its "\n" (or "\r\n"), if one has arrived.
