@@ -129,7 +129,8 @@ double voiceWindow(std::size_t frame, std::size_t frames)
     if (frame < attack) w = static_cast<double>(frame) / attack;
     if (frame + release >= frames)
     {
-        const double x = static_cast<double>(frames - frame) / release; // 1 -> 0
+        const double x =
+            static_cast<double>(frames - frame) / static_cast<double>(release); // 1 -> 0
         w *= 0.5 - 0.5 * std::cos(std::numbers::pi * x);
     }
     return w;
@@ -325,7 +326,7 @@ std::size_t framesUntilChoke(int bar, int step)
 {
     for (int s = bar * stepsPerBar + step + 1; s < bars * stepsPerBar; ++s)
     {
-        const char c = groove[s / stepsPerBar].hats[s % stepsPerBar];
+        const char c = groove[std::size_t(s / stepsPerBar)].hats[std::size_t(s % stepsPerBar)];
         if (c != '.' && c != 'o') return stepFrame(0, s - bar * stepsPerBar - step);
     }
     return loopFrames - stepFrame(bar, step);
@@ -341,7 +342,7 @@ Stereo renderGroove()
         for (int step = 0; step < stepsPerBar; ++step)
         {
             const std::size_t at = stepFrame(bar, step);
-            const Bar& b = groove[bar];
+            const Bar& b = groove[std::size_t(bar)];
             // Small random changes in level keep repeated hits from sounding copied.
             const auto humanise = [&](double v) { return v * (1.0 + 0.08 * random.bipolar()); };
             if (const double v = velocityOf(b.kick[step]); v > 0.0)
@@ -449,10 +450,10 @@ void report(const std::vector<std::int16_t>& pcm)
     }
     const std::size_t tenMs = sampleRate / 100;
     int wrapJump = 0;
-    for (int ch = 0; ch < 2; ++ch)
+    for (std::size_t ch = 0; ch < 2; ++ch)
         wrapJump = std::max(wrapJump, std::abs(pcm[ch] - pcm[2 * (frames - 1) + ch]));
     std::printf("peak %.2f dBFS, rms %.2f dBFS, dc %.2f / %.2f LSB\n", dbfs(peak / 32768.0),
-                rmsDb(pcm, 0, frames), sumLeft / frames, sumRight / frames);
+                rmsDb(pcm, 0, frames), sumLeft / double(frames), sumRight / double(frames));
     std::printf("first 10 ms %.1f dBFS, last 10 ms %.1f dBFS, jump at the wrap %d LSB\n",
                 rmsDb(pcm, 0, tenMs), rmsDb(pcm, frames - tenMs, frames), wrapJump);
 }

@@ -17,8 +17,8 @@ int ignoreXErrors(Display*, XErrorEvent*)
 
 } // namespace
 
-EmbeddingHost::EmbeddingHost(const std::string& displayName, int width, int height)
-    : width(width), height(height)
+EmbeddingHost::EmbeddingHost(const std::string& displayName, int initialWidth, int initialHeight)
+    : width(initialWidth), height(initialHeight)
 {
     XSetErrorHandler(&ignoreXErrors);
     display = XOpenDisplay(displayName.c_str());

@@ -39,7 +39,8 @@ bool RequestLog::contains(const std::string& url)
     return std::find(urls.begin(), urls.end(), url) != urls.end();
 }
 
-TestPageServer::TestPageServer(RequestLog& log, const std::string& host) : log(log), host(host)
+TestPageServer::TestPageServer(RequestLog& requests, const std::string& hostName)
+    : log(requests), host(hostName)
 {
     server.Get(".*",
                [this](const httplib::Request& request, httplib::Response& response)

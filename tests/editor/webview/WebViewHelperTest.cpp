@@ -190,8 +190,8 @@ TEST_P(ParentDeathTest, EndsTheHelperCleanly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Stdin, ParentDeathTest, ::testing::Values(false, true),
-                         [](const auto& info) {
-                             return std::string(info.param ? "HeldOpenElsewhere"
+                         [](const auto& test) {
+                             return std::string(test.param ? "HeldOpenElsewhere"
                                                            : "ClosedWithTheParent");
                          });
 
@@ -318,7 +318,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NavigationCase{"SamePage", NavigationCase::Target::samePage, true},
                       NavigationCase{"OtherPort", NavigationCase::Target::otherPort, false},
                       NavigationCase{"OtherHost", NavigationCase::Target::otherHost, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // How the plug gets into the editor's host window, and how it leaves it.
 struct EmbeddingCase
@@ -382,7 +382,7 @@ INSTANTIATE_TEST_SUITE_P(Placements, EmbeddingTest,
                                            EmbeddingCase{"SocketThenReleased", false, false},
                                            EmbeddingCase{"PlugThenHostDestroyed", true, true},
                                            EmbeddingCase{"PlugThenReleased", true, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace
 } // namespace kavel::webview::testing
