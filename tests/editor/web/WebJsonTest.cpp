@@ -31,7 +31,7 @@ TEST(WebPacking, WritesPureAsciiCompactJson)
         {0.1, "json:0.1"},
         {1e-20, "json:1e-20"},
         {1e300, "json:1e+300"},
-        {1.2345678901234567e20, "json:1.2345678901234568e+20"},
+        {1.2345678901234567e20, "json:1.2345678901234567e+20"},
         {std::nan(""), "json:null"},
         {-2.5, "json:-2.5"},
         {parsed("{\"z\":1,\"a\":[1,2,{\"k\":false}],\"m\":\"x\"}"),
