@@ -52,7 +52,7 @@ struct Player
     {
         for (int i = 0; i < buffer.getNumSamples(); ++i)
         {
-            const float v = peak * std::exp(-i / float(rate * 0.02)) *
+            const float v = peak * std::exp(-float(i) / float(rate * 0.02)) *
                             std::cos(float(2.0 * M_PI * 60.0 * i / rate));
             buffer.setSample(0, i, v);
             buffer.setSample(1, i, v);

@@ -232,7 +232,7 @@ TEST(Mono, PlaysLikeTheLeftChannelOfAStereoPair)
     input[1] = input[0];
     for (int at = 3000; at < int(rate * 2); at += 17000)
         for (int i = 0; i < 2000; ++i)
-            input[0][std::size_t(at + i)] += 0.6f * std::exp(-i / 300.0f);
+            input[0][std::size_t(at + i)] += 0.6f * std::exp(-float(i) / 300.0f);
     input[1] = input[0];
 
     juce::AudioBuffer<float> a(2, 480), b(1, 480);

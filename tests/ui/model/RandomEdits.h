@@ -32,9 +32,9 @@ inline Curve randomCurve(std::mt19937& rng)
     int kept = 0;
     for (int i = 0; i < c.count; ++i)
     {
-        const auto t = c.points[std::size_t(i)].t;
-        if (kept >= 2 && c.points[std::size_t(kept - 1)].t == t &&
-            c.points[std::size_t(kept - 2)].t == t)
+        const auto at = c.points[std::size_t(i)].t;
+        if (kept >= 2 && c.points[std::size_t(kept - 1)].t == at &&
+            c.points[std::size_t(kept - 2)].t == at)
             continue;
         c.points[std::size_t(kept++)] = c.points[std::size_t(i)];
     }
