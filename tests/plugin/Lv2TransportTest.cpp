@@ -40,10 +40,11 @@ struct Lv2Rig
 {
     Lv2Rig()
     {
-        auto& type = juce::PluginHostType::jucePlugInClientCurrentWrapperType;
-        type = juce::AudioProcessor::wrapperType_LV2;
+        // The processor's wrapper type is the one set for the next processor
+        // made on this thread (the host type the framework reports is not it).
+        juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_LV2);
         processor = std::make_unique<KavelProcessor>();
-        type = juce::AudioProcessor::wrapperType_Undefined;
+        juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
         processor->setPlayHead(&head);
         processor->setPlayConfigDetails(2, 2, 48000.0, 512);
         processor->prepareToPlay(48000.0, 512);
@@ -61,9 +62,7 @@ struct Host
 };
 } // namespace
 
-// Disabled: written this week and failing (the chain shows no step after the
-// jump); to be traced with the LV2 work in Ardour before it runs again.
-TEST(Lv2Transport, DISABLED_PlaysAsAHostTellingQuarterNotesEveryBlock)
+TEST(Lv2Transport, PlaysAsAHostTellingQuarterNotesEveryBlock)
 {
     // The song plays from beat 0 and jumps to quarter note 37.5 after 1.5 s;
     // the LV2 host tells the position then and at the start only. The chain
@@ -85,6 +84,7 @@ TEST(Lv2Transport, DISABLED_PlaysAsAHostTellingQuarterNotesEveryBlock)
         reference.head.numerator = meter.numerator;
         reference.head.denominator = meter.denominator;
         Lv2Rig lv2;
+        ASSERT_EQ(lv2.processor->wrapperType, juce::AudioProcessor::wrapperType_LV2);
         lv2.head.beatsPerBar = meter.numerator;
         lv2.head.beatUnit = meter.denominator;
         lv2.head.beatsPerMinute = 120.0 * perQuarter;
