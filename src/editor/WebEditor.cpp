@@ -4,6 +4,7 @@
 #include "editor/WebViewProbe.h"
 #include "editor/native/KavelEditor.h"
 #include "plugin/KavelProcessor.h"
+#include "user/JsonText.h"
 #include "user/Settings.h"
 
 namespace
@@ -43,7 +44,7 @@ WebEditor::WebEditor(KavelProcessor& owner)
       server(kavel::WebBridgeServer::Handlers{
           [](const std::string& rest) -> std::optional<kavel::BridgeResource>
           {
-              const auto found = findWebResource(juce::String::fromUTF8(rest.c_str()));
+              const auto found = findWebResource(jsontext::textFromUtf8(rest.data(), rest.size()));
               if (!found) return std::nullopt;
               return kavel::BridgeResource{std::string(found->data, std::size_t(found->size)),
                                            found->mimeType.toStdString()};
@@ -51,8 +52,10 @@ WebEditor::WebEditor(KavelProcessor& owner)
           [this](const std::string& body)
           {
               return relay.call(
-                  [this, body]
-                  { return bridge.invokeJson(juce::String::fromUTF8(body.c_str())).toStdString(); },
+                  [this, body] {
+                      return bridge.invokeJson(jsontext::textFromUtf8(body.data(), body.size()))
+                          .toStdString();
+                  },
                   invokeTimeout);
           }})
 {

@@ -76,6 +76,8 @@ std::optional<KavelProcessor::LoadedState> KavelProcessor::readState(const void*
     const int stored = int(juce::ByteOrder::littleEndianInt(bytes + 4));
     if (stored <= 0) return std::nullopt;
     const int length = std::min(stored, size - 8);
+    // The framework's strings read invalid UTF-8 past their end.
+    if (!juce::CharPointer_UTF8::isValidString(bytes + 8, length)) return std::nullopt;
     const auto xml = juce::parseXML(juce::String::fromUTF8(bytes + 8, length));
     const juce::Identifier type(stateType);
     if (xml == nullptr || !xml->getTagName().equalsIgnoreCase(type.toString())) return std::nullopt;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace jsontext
 {
@@ -96,6 +97,14 @@ bool numbersReadable(const juce::String& text)
         before = isDigit(c) || (c == '-' && !afterMark) ? juce::juce_wchar('0') : c;
     }
     return true;
+}
+
+juce::String textFromUtf8(const char* data, std::size_t size)
+{
+    if (size > std::size_t(std::numeric_limits<int>::max()) ||
+        !juce::CharPointer_UTF8::isValidString(data, int(size)))
+        return {};
+    return juce::String::fromUTF8(data, int(size));
 }
 
 bool read(const juce::String& text, juce::var& out)

@@ -14,6 +14,10 @@
 
 namespace jsontext
 {
+// Outside bytes as text for read(). Invalid UTF-8, which the framework's
+// strings would read past their end, gives the empty text (no JSON).
+juce::String textFromUtf8(const char* data, std::size_t size);
+
 // Parses `text` (an object or an array, as the framework's reader takes it).
 // Text that is not JSON, or holds a number the framework cannot read, gives
 // false and leaves `out` void.

@@ -237,11 +237,10 @@ std::string toJson(const juce::var& value)
 bool parseJson(const std::string& bytes, juce::var& out)
 {
     out = juce::var();
-    if (!juce::CharPointer_UTF8::isValidString(bytes.data(), static_cast<int>(bytes.size())))
-        return false;
     if (bytes.find('\0') != std::string::npos) return false;
-    return jsontext::read(juce::String::fromUTF8(bytes.data(), static_cast<int>(bytes.size())),
-                          out);
+    const juce::String text = jsontext::textFromUtf8(bytes.data(), bytes.size());
+    if (text.isEmpty() && !bytes.empty()) return false; // not UTF-8
+    return jsontext::read(text, out);
 }
 
 int removeStaleTemporaries(const juce::File& target, juce::int64 minAgeMs)

@@ -5,21 +5,22 @@
 
 #include "FuzzCheck.h"
 #include "editor/WebJson.h"
+#include "user/JsonText.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const juce::String text = juce::String::fromUTF8(reinterpret_cast<const char*>(data), int(size));
+    // As the bridge takes a request's bytes.
+    const juce::String text = jsontext::textFromUtf8(reinterpret_cast<const char*>(data), size);
 
     // The page's forms: the tagged string alone, in an array, and untagged.
-    (void) webjson::unpackArguments(juce::var("json:" + text));
-    (void) webjson::unpackArguments(juce::var(juce::Array<juce::var>{juce::var("json:" + text)}));
-    (void) webjson::unpackArguments(juce::var(text));
+    (void)webjson::unpackArguments(juce::var("json:" + text));
+    (void)webjson::unpackArguments(juce::var(juce::Array<juce::var>{juce::var("json:" + text)}));
+    (void)webjson::unpackArguments(juce::var(text));
 
     juce::var value;
     // This form of parsing reads objects and arrays only (and gives void for
     // empty text), as the bridge does for a call.
-    if (!juce::JSON::parse(text, value).wasOk() || !(value.isObject() || value.isArray()))
-        return 0;
+    if (!juce::JSON::parse(text, value).wasOk() || !(value.isObject() || value.isArray())) return 0;
     const juce::String written = webjson::write(value, true);
     for (auto c = written.getCharPointer(); !c.isEmpty(); ++c)
         KAVEL_FUZZ_CHECK(*c >= 0x20 && *c < 0x7f);

@@ -7,6 +7,7 @@
 #include "FuzzCheck.h"
 #include "FuzzProcessor.h"
 #include "editor/WebBridge.h"
+#include "user/JsonText.h"
 
 namespace
 {
@@ -21,9 +22,9 @@ WebBridge& bridge()
         platform.openLink = [](const juce::String& link)
         { KAVEL_FUZZ_CHECK(link.startsWith("https://")); };
         platform.resize = [](float) {};
-        return new WebBridge(kavelfuzz::processor(), [](const juce::String&, const juce::String&) {},
-                             platform,
-                             kavelfuzz::scratchFolder().getChildFile("user_presets.json"));
+        return new WebBridge(
+            kavelfuzz::processor(), [](const juce::String&, const juce::String&) {}, platform,
+            kavelfuzz::scratchFolder().getChildFile("user_presets.json"));
     }();
     return *instance;
 }
@@ -32,7 +33,8 @@ WebBridge& bridge()
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const juce::String call = juce::String::fromUTF8(reinterpret_cast<const char*>(data), int(size));
+    // As the editor takes a request body's bytes.
+    const juce::String call = jsontext::textFromUtf8(reinterpret_cast<const char*>(data), size);
     const juce::String answer = bridge().invokeJson(call);
     for (auto c = answer.getCharPointer(); !c.isEmpty(); ++c)
         KAVEL_FUZZ_CHECK(*c >= 0x20 && *c < 0x7f);

@@ -147,6 +147,17 @@ TEST(SavedState, UnreadableBlobsChangeNothing)
     blobs.push_back({"negative length", wrap("<OrvoKavel/>", -100)});
     blobs.push_back({"not xml", wrap("this is not a state")});
     blobs.push_back({"other root", wrap("<SomethingElse chain=\"5x1\"/>")});
+    // Text ending in the first byte of a four-byte character: the framework's
+    // strings read such text past its end.
+    juce::MemoryBlock cutCharacter;
+    {
+        const char text[] = "<OrvoKavel chain=\"\xf4";
+        juce::MemoryOutputStream out(cutCharacter, false);
+        out.writeInt(0x21324356);
+        out.writeInt(int(sizeof text - 1));
+        out.write(text, sizeof text - 1);
+    }
+    blobs.push_back({"a character cut at the end", cutCharacter});
     juce::Random random(17);
     juce::MemoryBlock noise(4096);
     random.fillBitsRandomly(noise.getData(), noise.getSize());
