@@ -2,11 +2,14 @@
 // tempo and writes a WAV file.
 //
 //   kavel-render IN OUT --bpm 120 [--pattern TEXT | --slot N] [--state FILE]
-//                [--param id=value ...] [--block 512] [--meter 3/4]
+//                [--param id=value ...] [--block 512] [--meter 3/4] [--preroll 0]
+//                [--start-beat 0]
 //
-// The transport plays from beat 0, in 4/4 unless --meter names another. The output is as long as
-// the input and lines up with it: the processor's 32-sample latency is taken out. OUT is written
-// through a temporary file and never replaces IN.
+// The transport plays from beat 0 (or --start-beat B, in quarter notes), in 4/4 unless --meter
+// names another; with --preroll N it starts N samples earlier over silence, as a host that
+// rolls in before the start does.
+// The output is as long as the input and lines up with it: the processor's 32-sample latency
+// and the pre-roll are taken out. OUT is written through a temporary file and never replaces IN.
 
 #include "plugin/KavelParams.h"
 #include "plugin/KavelProcessor.h"
@@ -30,6 +33,8 @@ struct Options
     juce::StringArray paramOrder;
     int block = 512;
     int numerator = 4, denominator = 4;
+    int preroll = 0;
+    double startBeat = 0.0;
 };
 
 struct Failure
@@ -40,7 +45,8 @@ struct Failure
 
 constexpr const char* usage =
     "usage: kavel-render IN OUT --bpm BPM [--pattern TEXT | --slot N] [--state FILE]\n"
-    "                    [--param id=value ...] [--block N] [--meter N/D]";
+    "                    [--param id=value ...] [--block N] [--meter N/D] [--preroll N]\n"
+    "                    [--start-beat B]";
 
 Options parseArguments(const juce::StringArray& args)
 {
@@ -76,6 +82,10 @@ Options parseArguments(const juce::StringArray& args)
         }
         else if (a == "--block")
             o.block = value().getIntValue();
+        else if (a == "--preroll")
+            o.preroll = value().getIntValue();
+        else if (a == "--start-beat")
+            o.startBeat = value().getDoubleValue();
         else if (a == "--meter")
         {
             const juce::String meter = value();
@@ -96,6 +106,7 @@ Options parseArguments(const juce::StringArray& args)
     if (o.pattern && o.slot != 0) throw Failure{"give either --pattern or --slot, not both", 2};
     if (o.slot != 0 && (o.slot < 1 || o.slot > 12)) throw Failure{"--slot must be 1..12", 2};
     if (o.block < 1 || o.block > 65536) throw Failure{"--block must be 1..65536", 2};
+    if (o.preroll < 0 || o.preroll > 1 << 20) throw Failure{"--preroll must be 0..1048576", 2};
     const auto cwd = juce::File::getCurrentWorkingDirectory();
     o.in = cwd.getChildFile(positional[0]);
     o.out = cwd.getChildFile(positional[1]);
@@ -148,7 +159,8 @@ void configure(KavelProcessor& processor, const Options& o)
         processor.selectSlot(o.slot - 1);
 }
 
-juce::AudioBuffer<float> readInput(const juce::File& file, double& rate)
+// The input after `preroll` samples of silence, with room for the latency at the end.
+juce::AudioBuffer<float> readInput(const juce::File& file, double& rate, int preroll)
 {
     if (!file.existsAsFile()) throw Failure{"no such file: " + file.getFullPathName()};
     juce::AudioFormatManager formats;
@@ -158,10 +170,10 @@ juce::AudioBuffer<float> readInput(const juce::File& file, double& rate)
     if (reader->lengthInSamples > (std::int64_t(1) << 31) - 1)
         throw Failure{"input too long: " + file.getFullPathName()};
     const int frames = int(reader->lengthInSamples);
-    juce::AudioBuffer<float> audio(2, frames + KavelProcessor::latencySamples);
+    juce::AudioBuffer<float> audio(2, preroll + frames + KavelProcessor::latencySamples);
     audio.clear();
-    reader->read(&audio, 0, frames, 0, true, true);
-    if (reader->numChannels == 1) audio.copyFrom(1, 0, audio, 0, 0, frames);
+    reader->read(&audio, preroll, frames, 0, true, true);
+    if (reader->numChannels == 1) audio.copyFrom(1, preroll, audio, 0, preroll, frames);
     rate = reader->sampleRate > 0 ? reader->sampleRate : 44100.0;
     return audio;
 }
@@ -182,15 +194,17 @@ void render(KavelProcessor& processor, juce::AudioBuffer<float>& audio, double r
     {
         const int n = std::min(o.block, total - at);
         juce::AudioBuffer<float> view(audio.getArrayOfWritePointers(), 2, at, n);
-        head.ppq = at * o.bpm / 60.0 / rate;
+        head.ppq = o.startBeat + (at - o.preroll) * o.bpm / 60.0 / rate;
         processor.processBlock(view, midi);
     }
     processor.setPlayHead(nullptr);
 }
 
-void writeOutput(const juce::File& file, const juce::AudioBuffer<float>& audio, double rate)
+// Writes the audio after its first `skip` samples.
+void writeOutput(const juce::File& file, const juce::AudioBuffer<float>& audio, double rate,
+                 int skip)
 {
-    const int frames = audio.getNumSamples() - KavelProcessor::latencySamples;
+    const int frames = audio.getNumSamples() - skip;
     juce::TemporaryFile temp(file);
     {
         juce::WavAudioFormat wav;
@@ -200,8 +214,7 @@ void writeOutput(const juce::File& file, const juce::AudioBuffer<float>& audio, 
             wav.createWriterFor(stream.get(), rate, 2, 24, {}, 0));
         if (writer == nullptr) throw Failure{"cannot write WAV " + file.getFullPathName()};
         stream.release(); // the writer owns it now
-        const float* channels[2] = {audio.getReadPointer(0, KavelProcessor::latencySamples),
-                                    audio.getReadPointer(1, KavelProcessor::latencySamples)};
+        const float* channels[2] = {audio.getReadPointer(0, skip), audio.getReadPointer(1, skip)};
         if (!writer->writeFromFloatArrays(channels, 2, frames) || !writer->flush())
             throw Failure{"writing failed: " + file.getFullPathName()};
     }
@@ -226,14 +239,14 @@ int main(int argc, char** argv)
             throw Failure{"OUT must be a file other than IN: " + o.out.getFullPathName(), 2};
 
         double rate = 44100.0;
-        auto audio = readInput(o.in, rate);
+        auto audio = readInput(o.in, rate, o.preroll);
         KavelProcessor processor;
         configure(processor, o);
         render(processor, audio, rate, o);
-        writeOutput(o.out, audio, rate);
+        const int skip = o.preroll + KavelProcessor::latencySamples;
+        writeOutput(o.out, audio, rate, skip);
         std::printf("kavel-render: wrote %s (%d frames at %.0f Hz)\n",
-                    o.out.getFullPathName().toRawUTF8(),
-                    audio.getNumSamples() - KavelProcessor::latencySamples, rate);
+                    o.out.getFullPathName().toRawUTF8(), audio.getNumSamples() - skip, rate);
         return 0;
     }
     catch (const Failure& f)

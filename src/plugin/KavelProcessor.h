@@ -129,6 +129,7 @@ private:
         int numerator = 4, denominator = 4;
         bool hasBarStart = false;
         double barStart = 0.0;
+        bool exact = false; // ppq reckoned from the host's exact sample position
     };
 
     // A saved state read back: the parameter tree, the chain and the slots
@@ -215,9 +216,9 @@ private:
 
     // Transport memory
     Lv2Transport lv2Transport;
-    // Samples the host's position lags the audio it hands over (HostTiming.h).
-    const int positionLag =
-        wrapperType == wrapperType_Standalone ? 0 : hostPositionLag(latencySamples);
+    // How the host's position relates to the audio it hands over (HostTiming.h).
+    const HostTiming timing =
+        wrapperType == wrapperType_Standalone ? HostTiming{} : hostTiming(latencySamples);
     bool predictionValid = false;
     double bpmPrevious = 0.0;
     double ppqPredicted = 0.0;

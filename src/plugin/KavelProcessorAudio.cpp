@@ -146,8 +146,15 @@ KavelProcessor::HostPosition KavelProcessor::readHost(int n)
             host.playing = position->getIsPlaying();
             if (const auto bpm = position->getBpm(); bpm && std::isfinite(*bpm)) host.bpm = *bpm;
             if (const auto ppq = position->getPpqPosition(); ppq && std::isfinite(*ppq))
-                host.ppq =
-                    *ppq + positionLag * std::clamp(host.bpm, 1.0, 999.0) / 60.0 / sampleRate;
+            {
+                const double bpm = std::clamp(host.bpm, 1.0, 999.0);
+                const auto samples = position->getTimeInSamples();
+                const auto exact = beatFromSamples(
+                    timing, *ppq, samples ? std::optional<std::int64_t>(*samples) : std::nullopt,
+                    bpm, sampleRate);
+                host.exact = exact.has_value();
+                host.ppq = exact.value_or(*ppq) + timing.positionLag * bpm / 60.0 / sampleRate;
+            }
             else
                 host.playing = false;
             if (const auto sig = position->getTimeSignature())
@@ -179,8 +186,10 @@ KavelProcessor::HostPosition KavelProcessor::readHost(int n)
     else if (host.playing)
     {
         const double off = std::abs(host.ppq - ppqPredicted);
-        if (predictionValid && std::abs(host.bpm - bpmPrevious) <= 1e-9 && off > 0.01 * u &&
-            off <= barTolerance)
+        // A position reckoned from exact samples is never moved: it corrects
+        // one rounded to ticks before it (a pre-roll before the song's start).
+        if (predictionValid && !host.exact && std::abs(host.bpm - bpmPrevious) <= 1e-9 &&
+            off > 0.01 * u && off <= barTolerance)
             host.ppq = u * std::round(ppqPredicted / u);
         predictionValid = true;
         bpmPrevious = host.bpm;

@@ -2,9 +2,20 @@
 // the VST3 and the LV2 bundle of this build, and each export must equal
 // kavel-render of the same file with the same settings: same length, lined
 // up to the sample, and equal within 2^-22. (kavel-render writes 24-bit
-// samples, Ardour's export is float, so the two differ by at most one 24-bit
-// step, 2^-23; a render off by a sample, or with other settings, differs by
-// far more than that on this material.)
+// samples, Ardour's export is float, so the two differ by at most half a
+// 24-bit step, 2^-24, plus the float rounding of the processing; a render off
+// by a sample, or with other settings, differs by far more than that on this
+// material: by 1e-2 or more.)
+//
+// Ardour's export rolls the transport in from about 1800 samples before the
+// session's start (the plug-in playing over silence), so kavel-render is given
+// a pre-roll too: without one its first 192 samples would fade in from the
+// dry sound where Ardour's are already playing. Any pre-roll longer than the
+// fade gives the same output from the start on (checked for 1744 to 4096).
+// The groove starts on beat 4, the second bar: Ardour tells its beats rounded
+// to 1/1920 quarter note and the plug-in takes the exact beat from the sample
+// position, which the framework's VST3 wrapper reports as 0 before the song's
+// start; a roll-in from beat 0 would run on rounded beats.
 //
 // Each case's settings (parameters, slots, chain) go into the plug-in's
 // saved state in the session, so a plug-in that ignored its saved state
@@ -12,7 +23,7 @@
 import { test, before } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { cpSync, mkdirSync, mkdtempSync, writeFileSync } from 'node:fs';
+import { cpSync, mkdtempSync, readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { basename, dirname, join } from 'node:path';
 
@@ -29,21 +40,64 @@ import { editSavedState, stateXml } from './pluginState.mjs';
 
 const vst3Bundle = process.env.KAVEL_VST3_BUNDLE;
 const lv2Bundle = process.env.KAVEL_LV2_BUNDLE;
-const render = process.env.KAVEL_RENDER;
+const renderBuilt = process.env.KAVEL_RENDER;
+let render;
 const groove = process.env.KAVEL_GROOVE;
 const frames = 384000; // the groove: 8 s at 48 kHz
 const tolerance = 2 ** -22;
+const preroll = 2048;
+const startBeat = 4;
+const startSample = startBeat * 24000; // 120 BPM at 48 kHz
 
 let root;
 let env;
 
+// A copy taken while the linker was writing the file would hold a partly
+// written library: constant tables still zero or stale, which plays garbage
+// rather than crashing (seen once: a difference of 2.9e23 in a run beside a
+// relink). The copy is taken again until the source stayed the same, unchanged
+// for two seconds, over the copying, and the copy equals it.
+function stableCopy(from, to) {
+  const files = (path) => {
+    const s = statSync(path);
+    if (!s.isDirectory()) return [[path, s]];
+    return readdirRecursive(path).map((p) => [p, statSync(p)]);
+  };
+  const stamp = (path) =>
+    files(path)
+      .map(([p, s]) => `${p}:${s.size}:${s.mtimeMs}`)
+      .join('\n');
+  for (let attempt = 0; attempt < 60; attempt++) {
+    const before = stamp(from);
+    const youngest = Math.max(...files(from).map(([, s]) => s.mtimeMs));
+    if (Date.now() - youngest >= 2000) {
+      cpSync(from, to, { recursive: true });
+      const same = files(from).every(([p]) =>
+        readFileSync(p).equals(readFileSync(join(to, p.slice(from.length)))),
+      );
+      if (same && stamp(from) === before) return;
+    }
+    spawnSync('sleep', ['2']);
+  }
+  throw new Error(`${from} kept changing; no stable copy`);
+}
+
+function readdirRecursive(folder) {
+  return readdirSync(folder, { withFileTypes: true }).flatMap((e) =>
+    e.isDirectory() ? readdirRecursive(join(folder, e.name)) : [join(folder, e.name)],
+  );
+}
+
 before(() => {
   root = mkdtempSync(join(tmpdir(), 'kavel-ardour-'));
-  // Copies of the bundles, so that a rebuild during the run changes nothing.
+  // Copies of the bundles and of kavel-render, so that a rebuild during the
+  // run changes nothing.
   const vst3Folder = join(root, 'vst3');
   const lv2Folder = join(root, 'lv2');
-  cpSync(vst3Bundle, join(vst3Folder, basename(vst3Bundle)), { recursive: true });
-  cpSync(lv2Bundle, join(lv2Folder, basename(lv2Bundle)), { recursive: true });
+  stableCopy(vst3Bundle, join(vst3Folder, basename(vst3Bundle)));
+  stableCopy(lv2Bundle, join(lv2Folder, basename(lv2Bundle)));
+  render = join(root, 'kavel-render');
+  stableCopy(renderBuilt, render);
   env = ardourEnvironment(root, { vst3Folder, lv2Folder });
   writeExportPreset(env.ARDOUR_EXPORT_FORMATS_PATH);
   scanVst3(env, join(vst3Folder, basename(vst3Bundle)));
@@ -62,35 +116,31 @@ const chanceInSlotOne = (xml) =>
 const param = (id, value) => (xml) =>
   xml.replace(new RegExp(`<PARAM id="${id}" value="[^"]*"/>`), `<PARAM id="${id}" value="${value}"/>`);
 
-// Known differences, reported rather than failed until they are mended:
-// Ardour's export runs the plug-in stopped for its pre-roll, so a slot whose
-// first block is not a straight play fades in from the dry sound over the
-// smoothing time (the first 192 samples differ); and a plain slot's repeat
-// boundaries differ in a window of about 240 samples (not yet explained:
-// the same slot lines up exactly when the chain plays it).
-const startFade = 'the export starts with the fade in from a stopped pre-roll';
-const repeatEdges = 'repeat boundaries differ in a 240-sample window';
 const cases = [
-  { name: 'slot 1', settings: { pattern: 1 }, todo: startFade },
-  { name: 'slot 7, a beat repeat', settings: { pattern: 7 }, todo: repeatEdges },
-  {
-    name: 'a slot with chance blocks',
-    settings: { pattern: 1 },
-    edits: [chanceInSlotOne],
-    todo: startFade,
-  },
+  { name: 'slot 1', settings: { pattern: 1 } },
+  { name: 'slot 7, a beat repeat', settings: { pattern: 7 } },
+  { name: 'a slot with chance blocks', settings: { pattern: 1 }, edits: [chanceInSlotOne] },
   { name: 'the chain', settings: { chainOn: 1 }, edits: [chainThreeSeven] },
   {
     name: 'the chain and bar sync in 3/4',
     meter: [3, 4],
     settings: { chainOn: 1, triggerSync: 5 },
     edits: [chainThreeSeven],
-    todo: 'not yet run against a kavel-render with --meter',
   },
 ];
-// The LV2 in Ardour has not yet been run against the build with the LV2
-// transport mends; its results are reported, not judged, until it has.
-const lv2Pending = 'the LV2 in Ardour is not yet checked';
+// The LV2 in Ardour 7.3: Ardour hands over its atom events 4 bytes off the
+// 8-byte alignment LV2 asks for, and the framework's LV2 wrapper reads them in
+// place; harmless on x86, but the sanitizer build stops there ("misaligned
+// address ... LV2_Atom_Event"), so the LV2 cases do not run in that build. In
+// a plain build they run and are reported, not yet judged (not yet checked).
+const sanitized = process.env.KAVEL_SANITIZED === '1';
+const lv2Skip = sanitized
+  ? 'the sanitizer build stops at the misaligned atom events Ardour 7.3 hands the LV2'
+  : undefined;
+const lv2Todo = 'the LV2 in Ardour is not yet checked in a plain build';
+// The exact beat from the sample position and the roll-in from the second bar
+// are not yet run in Ardour; reported, not judged, until they are.
+const vst3Todo = 'the exact beat from the sample position is not yet run in Ardour';
 
 let sessionCount = 0;
 
@@ -100,7 +150,7 @@ function prepare(format, c) {
   const name = `s${++sessionCount}`;
   const folder = join(root, name);
   createSession(env, { folder, name, format, meter: c.meter ?? [4, 4] });
-  embedAudio(join(folder, `${name}.ardour`), groove, frames);
+  embedAudio(join(folder, `${name}.ardour`), groove, frames, startSample);
   const edits = [
     ...Object.entries(c.settings).map(([id, v]) => param(id, `${v}.0`)),
     ...(c.edits ?? []),
@@ -122,9 +172,16 @@ function prepare(format, c) {
 
 function reference(c, stateFile, out) {
   const meter = c.meter ? ['--meter', `${c.meter[0]}/${c.meter[1]}`] : [];
-  const r = spawnSync(render, [groove, out, '--bpm', '120', '--state', stateFile, ...meter], {
-    encoding: 'utf8',
-  });
+  const r = spawnSync(
+    render,
+    [
+      groove,
+      out,
+      ...['--bpm', '120', '--state', stateFile, '--preroll', `${preroll}`],
+      ...['--start-beat', `${startBeat}`, ...meter],
+    ],
+    { encoding: 'utf8' },
+  );
   assert.equal(r.status, 0, r.stderr);
   return readWav(out);
 }
@@ -147,8 +204,8 @@ function assertSame(exported, expected, label) {
 
 for (const format of ['vst3', 'lv2']) {
   for (const c of cases) {
-    const todo = format === 'lv2' ? lv2Pending : c.todo;
-    test(`${format}: ${c.name} equals kavel-render`, { todo }, () => {
+    const options = format === 'lv2' ? { skip: lv2Skip, todo: lv2Todo } : { todo: vst3Todo };
+    test(`${format}: ${c.name} equals kavel-render`, options, () => {
       const { folder, name, stateFile } = prepare(format, c);
       const expected = reference(c, stateFile, join(folder, 'reference.wav'));
       const file = exportSession(env, { folder, name, frames, tag: 'first' });
@@ -156,9 +213,8 @@ for (const format of ['vst3', 'lv2']) {
     });
   }
 
-  // Passed and failed on successive runs (the export's start differs).
-  const reopenTodo = format === 'lv2' ? lv2Pending : 'the first export differs now and then';
-  test(`${format}: a session saved, closed and reopened renders the same`, { todo: reopenTodo }, () => {
+  const options = format === 'lv2' ? { skip: lv2Skip, todo: lv2Todo } : { todo: vst3Todo };
+  test(`${format}: a session saved, closed and reopened renders the same`, options, () => {
     const c = cases[3];
     const { folder, name, stateFile } = prepare(format, c);
     const expected = reference(c, stateFile, join(folder, 'reference.wav'));

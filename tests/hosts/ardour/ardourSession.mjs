@@ -108,6 +108,12 @@ export function runLua(env, folder, name, code, timeoutSeconds = 90) {
 
 const pluginTypes = { vst3: 'ARDOUR.PluginType.VST3', lv2: 'ARDOUR.PluginType.LV2' };
 
+// Ardour 7.3 connects an LV2's MIDI and transport input only when the track
+// carries MIDI, and sends the transport only through that input: an audio
+// track gets a MIDI input port for it (with none, not one event reaches the
+// plug-in in an export and it plays as under a stopped transport).
+const midiInput = 'tracks:front():input():add_port("", nil, ARDOUR.DataType("midi"))';
+
 // A new session with tempo, meter, fades off, one stereo track and the
 // plug-in on it; `params` maps a parameter index to its value (a VST3 takes
 // the normalised 0..1 value). Saved and closed.
@@ -135,6 +141,7 @@ local tracks = Session:new_audio_track(2, 2, nil, 1, "groove",
 local p = ARDOUR.LuaAPI.new_plugin(Session, "orvoKavel", ${pluginTypes[format]}, "")
 if p:isnil() then print("KAVEL no plugin") else
   tracks:front():add_processor_by_index(p, 0, nil, true)
+  ${format === 'lv2' ? midiInput : ''}
   ${sets}
   print("KAVEL plugin " .. p:to_insert():plugin(0):name())
 end
@@ -149,31 +156,34 @@ close_session()
 
 // What an embed import writes into the (closed) session file: a source per
 // channel pointing at the file, a whole-file region and its copy in the
-// track's playlist, and the session range over it.
-export function embedAudio(sessionFile, audioPath, frames, rate = 48000) {
+// track's playlist placed at sample `at`, and the session range over it.
+export function embedAudio(sessionFile, audioPath, frames, at = 0, rate = 48000) {
   let xml = readFileSync(sessionFile, 'utf8');
-  const length = `a${(frames * superclocksPerSecond) / rate}`;
+  const superclocks = (samples) => (samples * superclocksPerSecond) / rate;
+  const length = `a${superclocks(frames)}`;
+  const position = `a${superclocks(at)}`;
+  const end = `a${superclocks(at + frames)}`;
   let next = Number(/id-counter="(\d+)"/.exec(xml)[1]) + 1;
   const id = () => next++;
   const [left, right, whole, inPlaylist, range] = [id(), id(), id(), id(), id()];
   xml = xml.replace(/id-counter="\d+"/, `id-counter="${next}"`);
   const source = (sid, channel) =>
     `<Source name="${audioPath}" type="audio" flags="" id="${sid}" captured-for="" take-id="" channel="${channel}" origin="${audioPath}" natural-position="a0"/>`;
-  const region = (rid, name, wholeFile) =>
-    `<Region name="${name}" muted="0" opaque="1" locked="0" video-locked="0" automatic="0" whole-file="${wholeFile}" import="0" external="0" sync-marked="0" left-of-split="0" right-of-split="0" hidden="0" position-locked="0" valid-transients="0" start="a0" length="${length}@a0" sync-position="a0" ancestral-start="a0" ancestral-length="a0@a0" stretch="1" shift="1" layering-index="0" id="${rid}" type="audio" envelope-active="0" default-fade-in="0" default-fade-out="0" fade-in-active="0" fade-out-active="0" scale-amplitude="1" channels="2" source-0="${left}" source-1="${right}" master-source-0="${left}" master-source-1="${right}"/>`;
+  const region = (rid, name, wholeFile, placed) =>
+    `<Region name="${name}" muted="0" opaque="1" locked="0" video-locked="0" automatic="0" whole-file="${wholeFile}" import="0" external="0" sync-marked="0" left-of-split="0" right-of-split="0" hidden="0" position-locked="0" valid-transients="0" start="a0" length="${length}@${placed}" sync-position="a0" ancestral-start="a0" ancestral-length="a0@a0" stretch="1" shift="1" layering-index="0" id="${rid}" type="audio" envelope-active="0" default-fade-in="0" default-fade-out="0" fade-in-active="0" fade-out-active="0" scale-amplitude="1" channels="2" source-0="${left}" source-1="${right}" master-source-0="${left}" master-source-1="${right}"/>`;
   const must = (pattern, replacement) => {
     if (!pattern.test(xml)) throw new Error(`${sessionFile}: no ${pattern}`);
     xml = xml.replace(pattern, replacement);
   };
   must(/<Sources\/>/, `<Sources>\n    ${source(left, 0)}\n    ${source(right, 1)}\n  </Sources>`);
-  must(/<Regions\/>/, `<Regions>\n    ${region(whole, 'groove', 1)}\n  </Regions>`);
+  must(/<Regions\/>/, `<Regions>\n    ${region(whole, 'groove', 1, 'a0')}\n  </Regions>`);
   must(
     /(<Playlist [^>]*type="audio"[^>]*)\/>/,
-    `$1>\n      ${region(inPlaylist, 'groove.1', 0)}\n    </Playlist>`,
+    `$1>\n      ${region(inPlaylist, 'groove.1', 0, position)}\n    </Playlist>`,
   );
   must(
     /<Locations\/>/,
-    `<Locations>\n    <Location id="${range}" name="session" start="a0" end="${length}" flags="IsSessionRange" locked="0" timestamp="0" cue="0"/>\n  </Locations>`,
+    `<Locations>\n    <Location id="${range}" name="session" start="${position}" end="${end}" flags="IsSessionRange" locked="0" timestamp="0" cue="0"/>\n  </Locations>`,
   );
   writeFileSync(sessionFile, xml);
 }
