@@ -197,10 +197,22 @@ private:
                 if (!std::isfinite(x[i]) || std::abs(x[i]) > outputLimit)
                 {
                     fail("output sample " + std::to_string(i) + " of channel " +
-                         std::to_string(ch) + " is " + std::to_string(x[i]));
+                         std::to_string(ch) + " is " + std::to_string(x[i]) + " (block of " +
+                         std::to_string(n) + "; " + settings() + ")");
                     return;
                 }
         }
+    }
+
+    // The parameters and the transport, to reproduce a failing block.
+    std::string settings() const
+    {
+        std::string text;
+        for (auto* parameter : plugin->getParameters())
+            text += (parameter->getName(32) + "=" + parameter->getCurrentValueAsText() + ", ")
+                        .toStdString();
+        return text + "tempo " + std::to_string(head.bpm) + ", beat " + std::to_string(head.ppq) +
+               (head.playing ? ", playing" : ", stopped");
     }
 
     void moveTransport()

@@ -9,6 +9,7 @@
 #include <juce_events/juce_events.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -87,6 +88,12 @@ int main(int argc, char** argv)
     }
 
     if (!tellsOursFromFramework()) return 1;
+    // The soak is a host without a screen. With no display named, the
+    // framework's window system tries ":0" when the plug-in loads, and an X
+    // server that is there then (another program's virtual display) and goes
+    // away later ends the whole process from inside Xlib. A name no server
+    // can have keeps every run headless.
+    setenv("DISPLAY", ":no-display", 1);
     juce::MessageManager::getInstance();
     std::printf("soak of %s, seed %llu\n", bundle.c_str(), (unsigned long long)limits.seed);
     const auto figures = kavel_soak::runSoak(bundle, limits);
