@@ -309,10 +309,7 @@ TEST_F(StandaloneEditor, FallsBackWithoutTheHelper)
 
 // The native editor, opened by the app without its helper: sized by the saved
 // scale, edited with real pointer input, its pattern kept in the app's state.
-// Disabled: written this week and failing — after the pointer input the app
-// stops answering (a sanitizer report in the framework's image decoding is
-// still to be traced).
-TEST_F(StandaloneEditor, DISABLED_NativeEditorScalesEditsAndKeepsThePattern)
+TEST_F(StandaloneEditor, NativeEditorScalesEditsAndKeepsThePattern)
 {
     const fs::path alone = home / "orvoKavel";
     fs::copy_file(KAVEL_STANDALONE_APP, alone);
