@@ -267,7 +267,10 @@ KavelEditor::KavelEditor(KavelProcessor& p)
     shownSlot = -1;
     showSlot(processor.shownSlotNow());
     applyScale();
-    startTimer(33);
+    // Audio blocks count as running only once one is seen after opening.
+    lastProcessCount = processor.engine(0).processCount();
+    staleTicks = staleLimit;
+    startTimer(restingTickMs);
 }
 
 KavelEditor::~KavelEditor()
@@ -379,6 +382,12 @@ void KavelEditor::selectSlotFromEditor(int slot)
     processor.selectSlot(slot);
     slotFollower.chose(slot, processor.engine(0).processCount());
     showSlot(slot);
+    keepPace(movingTickMs);
+}
+
+void KavelEditor::keepPace(int interval)
+{
+    if (getTimerInterval() != interval) startTimer(interval);
 }
 
 void KavelEditor::showSlot(int slot)
@@ -571,6 +580,7 @@ void KavelEditor::changeListenerCallback(juce::ChangeBroadcaster*)
     line.repaint();
     refreshVariants();
     refreshPatternControls();
+    refreshUndoRedo();
     contentComponent.repaint();
 }
 
@@ -592,6 +602,17 @@ void KavelEditor::timerCallback()
     if (staleTicks < staleLimit) reading = readPlayhead(engine, shownSlot, slotPattern().beats());
     grid.setPlayhead(reading.beats, reading.show);
     line.setPlayhead(reading.beats, reading.show);
+    refreshUndoRedo();
+    // Only the audio thread moves the slot besides the editor: without audio
+    // blocks the timer merely waits for them to start again.
+    if (reading.show || slotFollower.holding())
+        keepPace(movingTickMs);
+    else
+        keepPace(staleTicks < 2 ? watchingTickMs : restingTickMs);
+}
+
+void KavelEditor::refreshUndoRedo()
+{
     undo.setEnabled(processor.undoManager().canUndo());
     redo.setEnabled(processor.undoManager().canRedo());
 }

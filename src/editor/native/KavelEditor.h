@@ -31,6 +31,11 @@ class KavelEditor : public juce::AudioProcessorEditor,
 {
 public:
     static constexpr int contentWidth = 1040, contentHeight = 540;
+    // The timer's pace: the display's while the playhead moves or the
+    // editor's slot choice waits for the audio thread; a few times a second
+    // while audio runs with the host stopped (MIDI, automation or the chain
+    // may move the slot); rarely when no audio runs at all.
+    static constexpr int movingTickMs = 33, watchingTickMs = 100, restingTickMs = 500;
     static const juce::String myPatterns;
 
     explicit KavelEditor(KavelProcessor& processor);
@@ -84,12 +89,16 @@ public:
     juce::TextButton& categoryButton() { return categoryMenuButton; }
     juce::TextButton& moreButton() { return more; }
     juce::TextButton& deleteButton() { return deleteBlocks; }
+    juce::TextButton& previousButton() { return previous; }
+    juce::TextButton& nextButton() { return next; }
+    juce::TextButton& savePatternButton() { return savePattern; }
     juce::TextButton& undoButton() { return undo; }
     juce::TextButton& redoButton() { return redo; }
     juce::TextButton& settingsButton() { return settingsToggle; }
     juce::Slider& mixSlider() { return mix; }
     juce::Slider& smoothSlider() { return smooth; }
     void tick() { timerCallback(); }
+    int tickInterval() const { return getTimerInterval(); }
 
     // Where clipboard text goes and comes from (tests replace these).
     std::function<void(const juce::String&)> copyText;
@@ -113,6 +122,8 @@ private:
     void timerCallback() override;
     void followProcessorSlot();
     void selectSlotFromEditor(int slot);
+    void keepPace(int interval);
+    void refreshUndoRedo();
     void paintContent(juce::Graphics& g);
     void layoutContent();
     void layoutVariants();

@@ -4,6 +4,8 @@
 
 #include "EditorRig.h"
 
+#include "ui/model/Catalogue.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -37,10 +39,21 @@ TEST(Screenshots, WholeEditorAtThreeScales)
         const juce::String suffix = juce::String(scale, 2) + ".png";
         rig.processor->selectSlot(2);
         rig.editor->tick();
+        // A factory pattern with a few blocks, two of them side by side in one lane.
+        for (const auto& entry : kavel::factoryPatterns())
+        {
+            const auto p = kavel::Pattern::fromText(entry.text);
+            if (*entry.category != 0 && p && p->blockCount >= 3 &&
+                p->blocks[0].lane() == p->blocks[1].lane())
+            {
+                rig.processor->setPattern(2, *p, true);
+                break;
+            }
+        }
         writeShot(*rig.editor, out.getChildFile("editor-factory-" + suffix));
 
         const auto& p = rig.shown();
-        ASSERT_GT(p.blockCount, 1);
+        ASSERT_GT(p.blockCount, 2);
         rig.editor->patternGrid().setSelection(p.blocks[0].start, p.blocks[1].end(),
                                                kavel::laneBit(p.blocks[0].lane()));
         writeShot(*rig.editor, out.getChildFile("editor-selection-" + suffix));

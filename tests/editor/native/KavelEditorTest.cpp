@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <tuple>
 
 namespace
@@ -102,6 +103,75 @@ TEST(KavelEditorWindow, FollowsTheProcessorButNotBackAfterItsOwnChoice)
     rig.editor->tick();
     EXPECT_EQ(rig.editor->getShownSlot(), 2);
     EXPECT_TRUE(rig.editor->slotButton(2).getToggleState());
+}
+
+// The host's transport as the processor reads it.
+struct Transport : juce::AudioPlayHead
+{
+    bool playing = false;
+    double ppq = 0.0;
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setIsPlaying(playing);
+        info.setPpqPosition(ppq);
+        info.setBpm(120.0);
+        info.setTimeSignature(TimeSignature{4, 4});
+        info.setPpqPositionOfLastBarStart(std::floor(ppq / 4.0) * 4.0);
+        return info;
+    }
+};
+
+// The timer keeps the display's pace only while something moves; with the
+// host stopped it looks a few times a second, and rarely without audio.
+TEST(KavelEditorWindow, TicksOnlyAsOftenAsSomethingCanMove)
+{
+    EditorRig rig;
+    auto& editor = *rig.editor;
+    rig.editor->tick();
+    EXPECT_EQ(editor.tickInterval(), KavelEditor::restingTickMs);
+
+    editor.slotButton(3).onClick();
+    EXPECT_EQ(editor.tickInterval(), KavelEditor::movingTickMs);
+    editor.tick(); // the processor took the choice at once: nothing waits
+    EXPECT_EQ(editor.tickInterval(), KavelEditor::restingTickMs);
+
+    Transport transport;
+    auto& processor = *rig.processor;
+    processor.setPlayHead(&transport);
+    processor.prepareToPlay(48000.0, 512);
+    juce::AudioBuffer<float> buffer(2, 512);
+    juce::MidiBuffer midi;
+    const auto blockThenTick = [&]
+    {
+        buffer.clear();
+        processor.processBlock(buffer, midi);
+        transport.ppq += transport.playing ? 512.0 / 24000.0 : 0.0;
+        editor.tick();
+    };
+    struct Step
+    {
+        bool playing;
+        bool audio;
+        int interval;
+        bool playhead;
+    };
+    for (const auto& step : {Step{false, true, KavelEditor::watchingTickMs, false},
+                             Step{true, true, KavelEditor::movingTickMs, true},
+                             Step{false, true, KavelEditor::watchingTickMs, false},
+                             Step{false, false, KavelEditor::watchingTickMs, false},
+                             Step{false, false, KavelEditor::restingTickMs, false}})
+    {
+        transport.playing = step.playing;
+        if (step.audio)
+            blockThenTick();
+        else
+            editor.tick();
+        EXPECT_EQ(editor.tickInterval(), step.interval) << step.playing << step.audio;
+        EXPECT_EQ(editor.patternGrid().playheadShown(), step.playhead);
+    }
+    processor.releaseResources();
+    processor.setPlayHead(nullptr);
 }
 
 TEST(KavelEditorMenus, ResultsAfterTheEditorClosedOrDismissedDoNothing)
