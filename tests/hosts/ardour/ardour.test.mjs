@@ -5,7 +5,7 @@
 // samples, Ardour's export is float, so the two differ by at most half a
 // 24-bit step, 2^-24, plus the float rounding of the processing; a render off
 // by a sample, or with other settings, differs by far more than that on this
-// material: by 1e-2 or more.)
+// material: by 0.2 or more. Measured on every case: 1.19e-7, one 24-bit step.)
 //
 // Ardour's export rolls the transport in from about 1800 samples before the
 // session's start (the plug-in playing over silence), so kavel-render is given
@@ -138,9 +138,6 @@ const lv2Skip = sanitized
   ? 'the sanitizer build stops at the misaligned atom events Ardour 7.3 hands the LV2'
   : undefined;
 const lv2Todo = 'the LV2 in Ardour is not yet checked in a plain build';
-// The exact beat from the sample position and the roll-in from the second bar
-// are not yet run in Ardour; reported, not judged, until they are.
-const vst3Todo = 'the exact beat from the sample position is not yet run in Ardour';
 
 let sessionCount = 0;
 
@@ -204,7 +201,7 @@ function assertSame(exported, expected, label) {
 
 for (const format of ['vst3', 'lv2']) {
   for (const c of cases) {
-    const options = format === 'lv2' ? { skip: lv2Skip, todo: lv2Todo } : { todo: vst3Todo };
+    const options = format === 'lv2' ? { skip: lv2Skip, todo: lv2Todo } : {};
     test(`${format}: ${c.name} equals kavel-render`, options, () => {
       const { folder, name, stateFile } = prepare(format, c);
       const expected = reference(c, stateFile, join(folder, 'reference.wav'));
@@ -213,7 +210,7 @@ for (const format of ['vst3', 'lv2']) {
     });
   }
 
-  const options = format === 'lv2' ? { skip: lv2Skip, todo: lv2Todo } : { todo: vst3Todo };
+  const options = format === 'lv2' ? { skip: lv2Skip, todo: lv2Todo } : {};
   test(`${format}: a session saved, closed and reopened renders the same`, options, () => {
     const c = cases[3];
     const { folder, name, stateFile } = prepare(format, c);
