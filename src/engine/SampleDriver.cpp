@@ -122,47 +122,91 @@ int TimeEngine::steadyRun(std::int64_t hostPos, int limit) const
 
 // `runSample` for a steady run: the keys hold, the segment's gain is 1 and
 // the level applies alone, so only the render, the level and the mix remain.
+// Each span is done in passes over local arrays: the wet signal sample by
+// sample, then the kept part, the mix amounts and the dry signal, and last
+// the output, whose stores then cannot alias the engine's own state.
 void TimeEngine::runSteady(float* const* buffer, int offset, int n, std::int64_t firstNow,
                            bool splitRunning)
 {
+    constexpr int span = 64;
     Segment& current = segments_[std::size_t(current_)];
     Level& level = levels_[std::size_t(currentLevel_)];
     const int tick = tickState_.tick;
     preFading_ = false;
     lastGain_ = 1.0f;
-    for (int k = 0; k < n; ++k)
+    std::array<std::array<float, span>, 2> wet;
+    std::array<std::array<float, span>, 2> dry;
+    std::array<std::array<float, span>, 2> kept;
+    std::array<float, span> mix;
+    for (int done = 0; done < n; done += span)
     {
-        const int i = offset + k;
-        const std::int64_t now = firstNow + k;
-        std::array<float, 2> wet{};
-        render(current, wet.data());
-        const float gain = advance(level);
-        wet[0] *= gain;
-        wet[1] *= gain;
-        sinceStart_ = std::min(sinceStart_ + 1, sinceStartCap);
+        const int m = std::min(span, n - done);
+        for (int k = 0; k < m; ++k)
+        {
+            std::array<float, 2> frame{};
+            render(current, frame.data());
+            const float gain = advance(level);
+            wet[0][std::size_t(k)] = frame[0] * gain;
+            wet[1][std::size_t(k)] = frame[1] * gain;
+        }
+        sinceStart_ = std::min(sinceStart_ + m, sinceStartCap);
 
-        mixNow_ = mixNow_ < mixTarget_ ? std::min(mixTarget_, mixNow_ + mixStep_)
-                                       : std::max(mixTarget_, mixNow_ - mixStep_);
-        std::array<float, 2> kept{};
-        const int offsetInChunk = splitRunning ? i % maxBlock_ : 0;
+        // The kept part: silent once the ring has held only zeros for its length.
+        if (!splitRunning && keepDelayQuiet_ >= delaySamples)
+        {
+            for (auto& channel : kept)
+                std::fill_n(channel.begin(), m, 0.0f);
+            keepDelayIndex_ = (keepDelayIndex_ + m) & (delaySamples - 1);
+        }
+        else
+        {
+            for (int k = 0; k < m; ++k)
+            {
+                const int offsetInChunk = splitRunning ? (offset + done + k) % maxBlock_ : 0;
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    float& slot = keepDelay_[std::size_t(ch)][std::size_t(keepDelayIndex_)];
+                    kept[std::size_t(ch)][std::size_t(k)] = slot;
+                    slot = splitRunning ? keptPart_[std::size_t(ch)][std::size_t(offsetInChunk)]
+                                        : 0.0f;
+                }
+                keepDelayIndex_ = (keepDelayIndex_ + 1) & (delaySamples - 1);
+                keepDelayQuiet_ = splitRunning ? 0 : std::min(keepDelayQuiet_ + 1, delaySamples);
+            }
+        }
+
+        float mixNow = mixNow_;
+        for (int k = 0; k < m; ++k)
+        {
+            mixNow = mixNow < mixTarget_ ? std::min(mixTarget_, mixNow + mixStep_)
+                                         : std::max(mixTarget_, mixNow - mixStep_);
+            mix[std::size_t(k)] = mixNow;
+        }
+        mixNow_ = mixNow;
+
+        const std::int64_t now = firstNow + done;
+        const std::int64_t firstSlot = (writeIndex_ - (newest_ - now) - 1) & mask_;
         for (int ch = 0; ch < 2; ++ch)
         {
-            float& slot = keepDelay_[std::size_t(ch)][std::size_t(keepDelayIndex_)];
-            kept[std::size_t(ch)] = slot;
-            slot = splitRunning ? keptPart_[std::size_t(ch)][std::size_t(offsetInChunk)] : 0.0f;
+            const float* ring = history_.data() + ch * capacity_;
+            for (int k = 0; k < m; ++k)
+                dry[std::size_t(ch)][std::size_t(k)] =
+                    now + k >= 0 ? ring[(firstSlot + k) & mask_] : 0.0f;
         }
-        keepDelayIndex_ = (keepDelayIndex_ + 1) & (delaySamples - 1);
-        keepDelayQuiet_ = splitRunning ? 0 : std::min(keepDelayQuiet_ + 1, delaySamples);
 
-        const std::int64_t drySlot = (writeIndex_ - (newest_ - now) - 1) & mask_;
         float peak = 0.0f;
         for (int ch = 0; ch < 2; ++ch)
         {
-            const float dry = now >= 0 ? history_[std::size_t(ch * capacity_ + drySlot)] : 0.0f;
-            const float w = wet[std::size_t(ch)];
-            const float k2 = kept[std::size_t(ch)];
-            peak = std::max(peak, std::abs(dry + k2));
-            buffer[ch][i] = (w - dry) * mixNow_ + dry + k2;
+            float* out = buffer[ch] + offset + done;
+            const auto& w = wet[std::size_t(ch)];
+            const auto& d = dry[std::size_t(ch)];
+            const auto& k2 = kept[std::size_t(ch)];
+            for (int k = 0; k < m; ++k)
+            {
+                const auto j = std::size_t(k);
+                peak = std::max(peak, std::abs(d[j] + k2[j]));
+                out[k] = (w[j] - d[j]) * mix[j] + d[j] + k2[j];
+            }
         }
         updateMeter(tick, peak);
     }

@@ -29,6 +29,19 @@ float gateGain(bool open)
     return open ? 1.0f : 0.0f;
 }
 
+// std::fmod(x, y) for 0 <= x < 64 y, the range the shapes read per sample,
+// without the library call: y * 2^k is taken away for k = 5 down to 0
+// wherever it fits. Each subtraction has y * 2^k <= r < 2 y * 2^k, so it is
+// exact, and the remainder is fmod's to the last bit.
+double remainderOf(double x, double y)
+{
+    if (!(x >= 0.0 && x < 64.0 * y)) return std::fmod(x, y);
+    double r = x;
+    for (double step = 32.0 * y; step >= y; step *= 0.5)
+        if (r >= step) r -= step;
+    return r;
+}
+
 } // namespace
 
 float volumeGain(int variant, double progress, double beats)
@@ -39,7 +52,7 @@ float volumeGain(int variant, double progress, double beats)
     const double b = beats > 0.0 ? beats : 0.0; // also maps NaN to the block's start
     const double a = shape.a;
     // Phase through the shape's period; periodic shapes start at the block's start.
-    auto phase = [&] { return std::fmod(b, a) / a; };
+    auto phase = [&] { return remainderOf(b, a) / a; };
 
     switch (shape.kind)
     {
