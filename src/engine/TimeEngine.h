@@ -192,7 +192,7 @@ public:
     int refreshOverride() const { return refreshOverride_; }
     std::int32_t restarts() const { return restarts_; }
     std::int64_t maxLag() const { return maxLag_; }
-    const Segment& currentSegment() const { return segments_[current_]; }
+    const Segment& currentSegment() const { return segments_[std::size_t(current_)]; }
 
 private:
     using TickTable = std::array<std::int8_t, patternTicks>;
