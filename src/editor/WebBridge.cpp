@@ -364,7 +364,8 @@ void WebBridge::pushState(bool force)
 void WebBridge::pushPeaks()
 {
     float levels[peakCount] = {};
-    processor.engine(std::clamp(shownLayer, 0, 3)).getInputPeaks(levels);
+    processor.engine(std::clamp(shownLayer, 0, KavelProcessor::numLayers - 1))
+        .getInputPeaks(levels);
     juce::Array<juce::var> values;
     juce::String signature;
     for (float v : levels)

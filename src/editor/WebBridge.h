@@ -5,6 +5,7 @@
 // to the page as events. It needs no window, so the same object serves the
 // plug-in's web editor and the headless page tests.
 
+#include "ui/model/Pattern.h"
 #include "user/UserLibrary.h"
 
 #include <juce_events/juce_events.h>
@@ -55,7 +56,7 @@ public:
     const juce::var& pageReadyReport() const { return pageReport; }
 
     static constexpr int timerMs = 33;
-    static constexpr int peakCount = 192;
+    static constexpr int peakCount = kavel::patternTicks; // one input peak per pattern tick
 
     static void debugLog(const juce::String& text);
 

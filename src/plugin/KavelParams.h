@@ -32,9 +32,18 @@ struct KavelParams
     };
 
     // Parameter IDs, in the order the host lists them.
-    static constexpr std::array<const char*, 14> ids{
+    static constexpr std::array<const char*, count> ids{
         "pattern", "mix",       "smooth", "midiSelect", "triggerSync", "keyHeld",  "freeRun",
         "chainOn", "retrigger", "band",   "bandSplit",  "hitRestart",  "resample", "repeatRefresh"};
+    // An id missing from the list above would be left null.
+    static_assert(
+        []
+        {
+            for (const char* id : ids)
+                if (id == nullptr) return false;
+            return true;
+        }(),
+        "one id per parameter index");
 
     // Grid of the "triggerSync" choice, in beats (0: switch at once).
     static constexpr std::array<double, 6> triggerSyncBeats{0.0, 0.25, 0.5, 1.0, 2.0, 4.0};

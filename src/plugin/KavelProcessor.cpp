@@ -66,7 +66,7 @@ void KavelProcessor::publishBank()
 void KavelProcessor::selectSlot(int slot)
 {
     auto* parameter = state.getParameter("pattern");
-    const int number = std::clamp(slot + 1, 1, 12);
+    const int number = std::clamp(slot + 1, 1, numSlots);
     parameter->beginChangeGesture();
     parameter->setValueNotifyingHost(parameter->convertTo0to1(float(number)));
     parameter->endChangeGesture();

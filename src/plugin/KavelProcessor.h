@@ -10,6 +10,7 @@
 #include "plugin/ChainText.h"
 #include "plugin/HitDetector.h"
 #include "plugin/HostTiming.h"
+#include "plugin/KavelParams.h"
 #include "plugin/Lv2Transport.h"
 #include "update/UpdateChecker.h"
 
@@ -28,7 +29,12 @@ class KavelProcessor : public juce::AudioProcessor,
 {
 public:
     static constexpr int numLayers = 4;
-    static constexpr int latencySamples = 32;
+    // Each engine renders `TimeEngine::delaySamples` late and the layers run in
+    // series; the bypassed path is delayed as long.
+    static constexpr int latencySamples = numLayers * kavel::TimeEngine::delaySamples;
+    static constexpr int numSlots = kavel::PatternBank::numSlots;
+    static_assert(BypassDelay::length == latencySamples,
+                  "the bypassed output keeps the processed path's latency");
     static constexpr const char* defaultChain = "1x1,2x1";
 
     KavelProcessor();
@@ -173,7 +179,7 @@ private:
 
     // Parameters
     juce::AudioProcessorValueTreeState state;
-    std::array<std::atomic<float>*, 14> rawValues{};
+    std::array<std::atomic<float>*, KavelParams::count> rawValues{};
 
     // Chain, packed for the audio thread
     std::array<std::atomic<std::uint16_t>, chain::maxSteps> chainEntries{};

@@ -305,8 +305,9 @@ void KavelProcessor::process(float* const* channels, int c, int n, const juce::M
     block.syncOrigin =
         syncToBar && block.playing ? barReference(host, block.ppq, block.syncBeats, ownClock) : 0.0;
     const float patternValue = param(KavelParams::pattern);
-    block.paramSlot =
-        std::isfinite(patternValue) ? std::clamp(int(std::lround(patternValue)) - 1, 0, 11) : 0;
+    block.paramSlot = std::isfinite(patternValue)
+                          ? std::clamp(int(std::lround(patternValue)) - 1, 0, numSlots - 1)
+                          : 0;
     const double u = block.u;
     const double sync = block.syncBeats;
 
@@ -318,7 +319,8 @@ void KavelProcessor::process(float* const* channels, int c, int n, const juce::M
         {
             currentSlot = pendingSlot;
             pendingSlot = -1;
-            if (restartPending) restartAnchor = double(block.hostSample - 8) * u;
+            if (restartPending)
+                restartAnchor = double(block.hostSample - kavel::TimeEngine::delaySamples) * u;
             restartPending = false;
         }
         else
@@ -431,7 +433,9 @@ void KavelProcessor::select(Block& block, int slot, int s, bool restart)
         currentSlot = slot;
         pendingSlot = -1;
         restartPending = false;
-        if (restart) restartAnchor = double(block.hostSample + s - 8) * block.u;
+        if (restart)
+            restartAnchor =
+                double(block.hostSample + s - kavel::TimeEngine::delaySamples) * block.u;
         return;
     }
     pendingSlot = slot;
@@ -454,7 +458,8 @@ void KavelProcessor::handleHitsBefore(Block& block, int s, int& nextHit)
             currentSlot = slot;
             pendingSlot = -1;
             restartPending = false;
-            restartAnchor = double(block.hostSample + h - 8) * block.u;
+            restartAnchor =
+                double(block.hostSample + h - kavel::TimeEngine::delaySamples) * block.u;
         }
         else
             select(block, slot, h, true);
@@ -538,7 +543,9 @@ void KavelProcessor::playChain(Block& block, const HostPosition& host, bool ownC
     barStart = reference;
     barBeats = beats;
 
-    const double first = (double(block.hostSample - 8) * block.u - reference) / beats + 1e-9;
+    const double first =
+        (double(block.hostSample - kavel::TimeEngine::delaySamples) * block.u - reference) / beats +
+        1e-9;
     const auto firstBar = std::int64_t(std::floor(first));
     applyChainBar(barCounter + firstBar, steps);
     for (std::int64_t j = firstBar + 1;; ++j)
@@ -568,7 +575,7 @@ void KavelProcessor::applyChainBar(std::int64_t bar, const chain::Steps& steps)
         {
             const int slot = chain::slotOf(entry);
             chainRest = slot == 0;
-            if (!chainRest) currentSlot = std::min(slot - 1, 11);
+            if (!chainRest) currentSlot = std::min(slot - 1, numSlots - 1);
             shownChainStep.store(k, std::memory_order_relaxed);
             return;
         }

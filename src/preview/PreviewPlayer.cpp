@@ -39,7 +39,7 @@ void PreviewPlayer::prepare(double rate, int maxBlock, double sourceRate, int fr
 
 void PreviewPlayer::setSlot(int newSlot, const PlainSlot& plain)
 {
-    slot = std::clamp(newSlot, 0, 11);
+    slot = std::clamp(newSlot, 0, PatternBank::numSlots - 1);
     for (int j = 0; j < numLayers; ++j)
         fromPlain(plain.layers[std::size_t(j)], layers[j]);
 }
