@@ -170,7 +170,8 @@ TEST(ChainBarTracking, OnItsOwnClockCountsBarsFromItsOwnZero)
             play(4000);
         if (lineAt - 20 > sample) play(int(lineAt - 20 - sample));
         std::int64_t changedAt = -1;
-        for (sample = std::max<std::int64_t>(sample, lineAt - 20); sample < lineAt + 20 && changedAt < 0; ++sample)
+        for (sample = std::max<std::int64_t>(sample, lineAt - 20);
+             sample < lineAt + 20 && changedAt < 0; ++sample)
         {
             play(1);
             if (rig.processor.shownChainStepNow() != c.firstEntry) changedAt = sample;

@@ -10,16 +10,14 @@ namespace kavel
 double bendCurve(double f, int bend)
 {
     f = std::clamp(f, 0.0, 1.0);
-    if (bend == 0)
-        return f;
+    if (bend == 0) return f;
     const double c = bend / 10.0;
     return std::expm1(f * c) / std::expm1(c);
 }
 
 double bendSlope(double f, int bend)
 {
-    if (bend == 0)
-        return 1.0;
+    if (bend == 0) return 1.0;
     f = std::clamp(f, 0.0, 1.0);
     const double c = bend / 10.0;
     return c * std::exp(c * f) / std::expm1(c);
@@ -27,11 +25,9 @@ double bendSlope(double f, int bend)
 
 double Curve::lagAt(double x) const
 {
-    if (count == 0)
-        return 0.0;
+    if (count == 0) return 0.0;
     const double X = x * fullT;
-    if (X < points[0].t)
-        return points[0].lag / double(fullT);
+    if (X < points[0].t) return points[0].lag / double(fullT);
     for (int i = 0; i + 1 < count; ++i)
     {
         const Point& a = points[std::size_t(i)];
@@ -73,8 +69,7 @@ void Curve::tidyBends()
             continue;
         }
         const Point& next = points[std::size_t(i + 1)];
-        if (next.t == p.t || next.lag == p.lag)
-            p.bend = 0;
+        if (next.t == p.t || next.lag == p.lag) p.bend = 0;
     }
 }
 
@@ -82,17 +77,14 @@ Curve Curve::cropped(double from, double to, bool rescale) const
 {
     from = std::clamp(from, 0.0, 1.0);
     to = std::max(std::min(to, 1.0), from);
-    if (count == 0 || to - from < 1e-9 || cycle != 0)
-        return *this;
+    if (count == 0 || to - from < 1e-9 || cycle != 0) return *this;
 
     const double scale = rescale && fine == 0 ? to - from : 1.0;
     auto height = [scale](double units)
     {
         const double v = units / scale;
-        if (v < 0.0)
-            return std::uint16_t(0);
-        if (v > 2.0)
-            return std::uint16_t(maxLag);
+        if (v < 0.0) return std::uint16_t(0);
+        if (v > 2.0) return std::uint16_t(maxLag);
         return std::uint16_t(std::lround(v * fullT));
     };
 
@@ -119,8 +111,7 @@ Curve Curve::cropped(double from, double to, bool rescale) const
             add(int(t), height(p.lag / double(fullT)), p.t);
         }
     }
-    if (out.count < maxPoints)
-        add(fullT, height(lagAt(std::max(to - 1e-9, from))), hi);
+    if (out.count < maxPoints) add(fullT, height(lagAt(std::max(to - 1e-9, from))), hi);
 
     for (int i = 0; i + 1 < out.count; ++i)
     {
@@ -163,24 +154,22 @@ Curve Curve::cropped(double from, double to, bool rescale) const
 
 bool Curve::operator==(const Curve& other) const
 {
-    if (count != other.count || cycle != other.cycle || tone != other.tone ||
-        fine != other.fine || modeTag != other.modeTag || volumeTag != other.volumeTag ||
-        keep != other.keep || glide != other.glide)
+    if (count != other.count || cycle != other.cycle || tone != other.tone || fine != other.fine ||
+        modeTag != other.modeTag || volumeTag != other.volumeTag || keep != other.keep ||
+        glide != other.glide)
         return false;
     for (int i = 0; i < count; ++i)
     {
         const Point& a = points[std::size_t(i)];
         const Point& b = other.points[std::size_t(i)];
-        if (a.t != b.t || a.lag != b.lag || a.bend != b.bend)
-            return false;
+        if (a.t != b.t || a.lag != b.lag || a.bend != b.bend) return false;
     }
     return true;
 }
 
 bool easedCorner(const Curve& curve, double x, double cycleBeats, double& lag, double& speed)
 {
-    if (!(cycleBeats > 0.0) || curve.count < 3 || curve.glide == 0)
-        return false;
+    if (!(cycleBeats > 0.0) || curve.count < 3 || curve.glide == 0) return false;
 
     const auto& pts = curve.points;
     auto T = [&](int i) { return double(pts[std::size_t(i)].t); };
@@ -198,15 +187,12 @@ bool easedCorner(const Curve& curve, double x, double cycleBeats, double& lag, d
         const double h = T(m);
         if (T(m - 1) >= h || bendOf(m - 1) != 0)
         {
-            if (X <= h - half)
-                break;
+            if (X <= h - half) break;
             b = m;
             continue;
         }
-        if (X <= h - half)
-            break;
-        if (!(T(m + 1) > h && bendOf(m) == 0 && X < h + half))
-            continue;
+        if (X <= h - half) break;
+        if (!(T(m + 1) > h && bendOf(m) == 0 && X < h + half)) continue;
 
         double room;
         if (curve.glide == 1)
@@ -221,14 +207,14 @@ bool easedCorner(const Curve& curve, double x, double cycleBeats, double& lag, d
 
         const double v = (L(m) - L(m - 1)) / (h - T(m - 1));
         const double s = (L(m + 1) - L(m)) / (T(m + 1) - h);
-        if (v == s)
-            continue;
+        if (v == s) continue;
 
         const double w = std::min(room, half);
         if (w > 0.0 && X > h - w && X < h + w)
         {
             const double u = (X - (h - w)) / (2.0 * w);
-            const double F = 2.0 * w * (u / 2.0 - std::sin(std::numbers::pi * u) / (2.0 * std::numbers::pi));
+            const double F =
+                2.0 * w * (u / 2.0 - std::sin(std::numbers::pi * u) / (2.0 * std::numbers::pi));
             const double G = (1.0 - std::cos(std::numbers::pi * u)) / 2.0;
             e += (s - v) * (X > h ? F - (X - h) : F);
             f += (s - v) * (X >= h ? G - 1.0 : G);
@@ -236,8 +222,7 @@ bool easedCorner(const Curve& curve, double x, double cycleBeats, double& lag, d
         }
     }
 
-    if (!eased)
-        return false;
+    if (!eased) return false;
     lag = std::max(0.0, e / Curve::fullT + curve.lagAt(x));
     speed = curve.speedAt(x) - f;
     return true;

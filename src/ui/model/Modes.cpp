@@ -4,7 +4,7 @@ namespace kavel
 {
 
 const std::array<const char*, numModes> modeIds{
-    "normal", "repeat", "half",    "reverse", "stop",  "start",
+    "normal", "repeat",  "half",   "reverse", "stop",  "start",
     "mute",   "scratch", "custom", "filter",  "drawn", "filterdrawn",
 };
 
@@ -230,8 +230,14 @@ Lane laneOf(Mode mode)
     }
 }
 
-const char* modeId(Mode mode) { return modeIds[std::size_t(mode) % numModes]; }
-const char* modeLabel(Mode mode) { return modeLabels[std::size_t(mode) % numModes]; }
+const char* modeId(Mode mode)
+{
+    return modeIds[std::size_t(mode) % numModes];
+}
+const char* modeLabel(Mode mode)
+{
+    return modeLabels[std::size_t(mode) % numModes];
+}
 
 namespace
 {
@@ -239,18 +245,32 @@ template <typename Enum, std::size_t N>
 std::optional<Enum> findId(const std::array<const char*, N>& ids, const std::string& id)
 {
     for (std::size_t i = 0; i < N; ++i)
-        if (id == ids[i])
-            return Enum(i);
+        if (id == ids[i]) return Enum(i);
     return std::nullopt;
 }
 } // namespace
 
-std::optional<Mode> modeFromId(const std::string& id) { return findId<Mode>(modeIds, id); }
+std::optional<Mode> modeFromId(const std::string& id)
+{
+    return findId<Mode>(modeIds, id);
+}
 
-const char* lengthId(Length length) { return lengthIds[std::size_t(length) % numLengths]; }
-const char* lengthLabel(Length length) { return lengthLabels[std::size_t(length) % numLengths]; }
-double lengthBeats(Length length) { return lengthBeatValues[std::size_t(length) % numLengths]; }
-std::optional<Length> lengthFromId(const std::string& id) { return findId<Length>(lengthIds, id); }
+const char* lengthId(Length length)
+{
+    return lengthIds[std::size_t(length) % numLengths];
+}
+const char* lengthLabel(Length length)
+{
+    return lengthLabels[std::size_t(length) % numLengths];
+}
+double lengthBeats(Length length)
+{
+    return lengthBeatValues[std::size_t(length) % numLengths];
+}
+std::optional<Length> lengthFromId(const std::string& id)
+{
+    return findId<Length>(lengthIds, id);
+}
 
 std::span<const VariantInfo> variantTable(Mode mode)
 {
@@ -276,7 +296,10 @@ std::span<const VariantInfo> variantTable(Mode mode)
     }
 }
 
-int numVariants(Mode mode) { return int(variantTable(mode).size()); }
+int numVariants(Mode mode)
+{
+    return int(variantTable(mode).size());
+}
 
 int defaultVariant(Mode mode)
 {
@@ -315,17 +338,14 @@ std::optional<int> variantFromId(Mode mode, const std::string& id)
 {
     const auto table = variantTable(mode);
     for (std::size_t i = 0; i < table.size(); ++i)
-        if (id == table[i].id)
-            return int(i);
+        if (id == table[i].id) return int(i);
     return std::nullopt;
 }
 
 const char* variantGroup(Mode mode, int variant)
 {
-    if (mode == Mode::mute)
-        return volumeShapes[std::size_t(validVariant(mode, variant))].group;
-    if (mode == Mode::filter)
-        return filterShapes[std::size_t(validVariant(mode, variant))].group;
+    if (mode == Mode::mute) return volumeShapes[std::size_t(validVariant(mode, variant))].group;
+    if (mode == Mode::filter) return filterShapes[std::size_t(validVariant(mode, variant))].group;
     return "";
 }
 

@@ -44,7 +44,10 @@ inline constexpr std::uint8_t laneMaskVolume = 2;
 inline constexpr std::uint8_t laneMaskFilter = 4;
 inline constexpr std::uint8_t laneMaskAll = 7;
 
-constexpr std::uint8_t laneBit(Lane lane) { return std::uint8_t(1u << unsigned(lane)); }
+constexpr std::uint8_t laneBit(Lane lane)
+{
+    return std::uint8_t(1u << unsigned(lane));
+}
 
 enum class Length : std::uint8_t
 {

@@ -186,7 +186,8 @@ void Pattern::paint(int start, int end, Mode mode, int variant)
 
     if (isCurveMode(mode))
     {
-        if (variant < 0 || variant >= curveCount) variant = std::max(0, addCurve(normalisedCurve(emptyCurve, mode)));
+        if (variant < 0 || variant >= curveCount)
+            variant = std::max(0, addCurve(normalisedCurve(emptyCurve, mode)));
     }
     else
         variant = validVariant(mode, variant);
@@ -226,8 +227,7 @@ void Pattern::erase(int start, int end, std::uint8_t laneMask)
 bool Pattern::cutOut(int from, int to, std::uint8_t laneMask)
 {
     // An inverted range would keep overlapping parts on both sides.
-    if (to < from)
-        return true;
+    if (to < from) return true;
     struct Part
     {
         Block block;

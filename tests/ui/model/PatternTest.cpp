@@ -50,8 +50,7 @@ std::string brokenInvariant(const Pattern& p)
         }
         else if (b.speed != 0 || b.keep != 0)
             return "speed outside half" + at;
-        if (b.refresh != 0 && !p.canRefresh(b))
-            return "refresh" + at;
+        if (b.refresh != 0 && !p.canRefresh(b)) return "refresh" + at;
     }
     for (int i = p.blockCount; i < Pattern::maxBlocks; ++i)
     {
