@@ -5,6 +5,7 @@
 #include "FuzzCheck.h"
 #include "FuzzFiles.h"
 #include "user/Settings.h"
+#include "user/UserFiles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -16,7 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     KAVEL_FUZZ_CHECK(read.save());
     const Settings again = Settings::loadFrom(read.file);
     KAVEL_FUZZ_CHECK(again.scale == read.scale);
-    KAVEL_FUZZ_CHECK(juce::JSON::toString(juce::var(again.notices.get()), true) ==
-                     juce::JSON::toString(juce::var(read.notices.get()), true));
+    // Compared as our writer writes them: a whole double (2.0) is written as
+    // 2 and reads back as the integer 2, the same number.
+    KAVEL_FUZZ_CHECK(userfiles::toJson(juce::var(again.notices.get())) ==
+                     userfiles::toJson(juce::var(read.notices.get())));
     return 0;
 }
