@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const auto manifest = readManifest(text);
-    (void) parseVersion(text);
+    (void)parseVersion(text);
     if (!manifest) return 0;
 
     KAVEL_FUZZ_CHECK(!manifest->version.empty());

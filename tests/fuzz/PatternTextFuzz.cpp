@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
     const auto pattern = kavel::Pattern::fromText(text);
-    (void) kavel::quarterBeatsFromText(text);
+    (void)kavel::quarterBeatsFromText(text);
     if (!pattern) return 0;
 
     const std::string canonical = pattern->toText();
@@ -22,6 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     KAVEL_FUZZ_CHECK(again->toText() == canonical);
 
     kavel::Pattern lengths = *pattern;
-    (void) lengths.setLengthText(pattern->lengthText());
+    (void)lengths.setLengthText(pattern->lengthText());
     return 0;
 }
