@@ -137,9 +137,9 @@ void KavelProcessor::processBlockBypassed(juce::AudioBuffer<float>& buffer, juce
 KavelProcessor::HostPosition KavelProcessor::readHost(int n)
 {
     HostPosition host;
-    if (auto* playHead = getPlayHead())
+    if (auto* head = getPlayHead())
     {
-        auto position = playHead->getPosition();
+        auto position = head->getPosition();
         if (wrapperType == wrapperType_LV2) position = lv2Transport.follow(position, n, sampleRate);
         if (position)
         {

@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DryDelay,
                                            DryCase{"monoEngine", true, 2, 1, 128},
                                            DryCase{"hostBlockAboveMax", true, 2, 2, 300},
                                            DryCase{"oddBlocks", false, 2, 2, 7}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(DryDelay, ACallWithNothingToDoChangesNothing)
 {

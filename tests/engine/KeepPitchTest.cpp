@@ -66,9 +66,9 @@ INSTANTIATE_TEST_SUITE_P(
                       PitchCase{"tape", [] { return speedBar("tape"); }, 0.5},
                       PitchCase{"curve keeping pitch", [] { return halfSpeedCurve(true); }, 1.0},
                       PitchCase{"curve", [] { return halfSpeedCurve(false); }, 0.5}),
-    [](const auto& info)
+    [](const auto& test)
     {
-        std::string name = info.param.name;
+        std::string name = test.param.name;
         std::replace(name.begin(), name.end(), ' ', '_');
         return name;
     });

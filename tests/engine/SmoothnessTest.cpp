@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(Bands, BandSplitting,
                          ::testing::Values(BandCase{"full", TimeEngine::Band::full, 0.0, 0.0},
                                            BandCase{"highs", TimeEngine::Band::highs, 0.5, 0.0},
                                            BandCase{"lows", TimeEngine::Band::lows, 0.0, 0.5}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace
 } // namespace kavel

@@ -98,7 +98,7 @@ TEST_P(TimeLaneLag, MeasuredLagIsTheBlocksLagPlusEightSamples)
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, TimeLaneLag, ::testing::ValuesIn(lagCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // 48 kHz, 120 BPM, one bar: ticks are 500 samples, and the block is heard from
 // its tick on the delayed clock, 8 samples after the host's.
