@@ -17,7 +17,24 @@ namespace
 {
 constexpr double rates[] = {44100.0, 48000.0, 96000.0};
 constexpr int maxBlock = 4096;
-constexpr float outputLimit = 4.0f;
+
+// The loudest output a correct plug-in can give for input within full scale.
+// No stage applies gain, but three linear stages can peak above their input
+// when it is shaped against them (a full-scale square wave comes close): each
+// is bounded by the sum of the magnitudes of its impulse response, measured
+// on the engine's own coefficients at the worst sample rate, split frequency,
+// cutoff and resonance. With a band chosen, the effected band can be played
+// from another moment than the kept band it is added back to, so their
+// peaks add. Every other stage (fades, levels, grains, Warm, crush, drive,
+// the dry/wet mix) is a weighted average or a clamp and never exceeds its
+// input. The four layers run in series, so the bound is raised to the 4th
+// power; the check catches runaway or non-finite output, not small overshoot.
+constexpr double interpolationPeak = 2.05; // 16-tap read at a half-sample fraction
+constexpr double effectedBandPeak = 2.96;  // crossover's high part (worst split 20 Hz)
+constexpr double keptBandPeak = 1.17;      // crossover's low part (worst 5 kHz)
+constexpr double filterLanePeak = 2.47;    // notch or high-pass near 0.45 of the rate
+constexpr double layerPeak = interpolationPeak * effectedBandPeak * filterLanePeak + keptBandPeak;
+constexpr float outputLimit = float(layerPeak * layerPeak * layerPeak * layerPeak);
 
 // A host transport that moves, jumps, changes tempo and meter and sometimes
 // reports its position with jitter, without bar lines or not at all.
