@@ -2,6 +2,7 @@
 // a factory pattern, a selection, the settings panel and the name prompt.
 // Written when KAVEL_NATIVE_SHOTS names a folder; skipped otherwise.
 
+#include "../../juce/TestSupport.h"
 #include "EditorRig.h"
 
 #include "ui/model/Catalogue.h"
@@ -47,6 +48,7 @@ TEST(Screenshots, WholeEditorAtThreeScales)
                 p->blocks[0].lane() == p->blocks[1].lane())
             {
                 rig.processor->setPattern(2, *p, true);
+                pumpFor(20); // the editor hears of the change by message
                 break;
             }
         }
