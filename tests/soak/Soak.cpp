@@ -34,7 +34,7 @@ constexpr double effectedBandPeak = 2.96;  // crossover's high part (worst split
 constexpr double keptBandPeak = 1.17;      // crossover's low part (worst 5 kHz)
 constexpr double filterLanePeak = 2.47;    // notch or high-pass near 0.45 of the rate
 constexpr double layerPeak = interpolationPeak * effectedBandPeak * filterLanePeak + keptBandPeak;
-constexpr float outputLimit = float(layerPeak * layerPeak * layerPeak * layerPeak);
+constexpr double outputBound = layerPeak * layerPeak * layerPeak * layerPeak;
 
 // A host transport that moves, jumps, changes tempo and meter and sometimes
 // reports its position with jitter, without bar lines or not at all.
@@ -103,8 +103,8 @@ std::string contentOf(const juce::XmlElement* own)
 class Session
 {
 public:
-    Session(const std::string& bundle, RandomContent& random, Figures& figures)
-        : random(random), figures(figures)
+    Session(const std::string& bundle, RandomContent& random, Figures& figures, float outputLimit)
+        : random(random), figures(figures), outputLimit(outputLimit)
     {
         juce::VST3PluginFormat format;
         juce::OwnedArray<juce::PluginDescription> found;
@@ -228,8 +228,11 @@ private:
         for (auto* parameter : plugin->getParameters())
             text += (parameter->getName(32) + "=" + parameter->getCurrentValueAsText() + ", ")
                         .toStdString();
+        juce::MemoryBlock state;
+        plugin->getStateInformation(state);
         return text + "tempo " + std::to_string(head.bpm) + ", beat " + std::to_string(head.ppq) +
-               (head.playing ? ", playing" : ", stopped");
+               (head.playing ? ", playing" : ", stopped") + "; chain and slot texts:\n" +
+               contentOf(ownStateXml(state).get());
     }
 
     void moveTransport()
@@ -379,6 +382,7 @@ private:
 
     RandomContent& random;
     Figures& figures;
+    float outputLimit;
     std::unique_ptr<juce::AudioPluginInstance> plugin;
     SoakPlayHead head;
     double rate = 48000.0;
@@ -428,7 +432,8 @@ Figures runSoak(const std::string& bundle, const Limits& limits)
     };
     while (!done())
     {
-        Session session(bundle, random, figures);
+        Session session(bundle, random, figures,
+                        float(limits.outputLimit > 0.0 ? limits.outputLimit : outputBound));
         if (!session.loaded())
         {
             ++figures.failures;

@@ -17,7 +17,8 @@ struct Limits
     double wallSeconds = 30.0;
     std::int64_t blocks = -1; // -1: no limit
     std::uint64_t seed = 1;
-    bool progress = false; // a line of figures every minute
+    bool progress = false;    // a line of figures every minute
+    double outputLimit = 0.0; // largest output magnitude let through; 0: the plug-in's bound
 };
 
 struct Figures

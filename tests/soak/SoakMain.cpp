@@ -1,4 +1,4 @@
-// kavel_soak [--seconds S] [--blocks N] [--seed K] [--progress] [bundle]
+// kavel_soak [--seconds S] [--blocks N] [--seed K] [--limit L] [--progress] [bundle]
 // Runs the soak against the built VST3 bundle and prints its figures; exits
 // non-zero on any failure.
 
@@ -74,6 +74,8 @@ int main(int argc, char** argv)
             limits.blocks = std::stoll(argv[++k]);
         else if (!std::strcmp(argv[k], "--seed") && hasValue)
             limits.seed = std::stoull(argv[++k]);
+        else if (!std::strcmp(argv[k], "--limit") && hasValue)
+            limits.outputLimit = std::stod(argv[++k]);
         else if (!std::strcmp(argv[k], "--progress"))
             limits.progress = true;
         else if (argv[k][0] != '-')
@@ -81,7 +83,8 @@ int main(int argc, char** argv)
         else
         {
             std::fprintf(stderr,
-                         "usage: %s [--seconds S] [--blocks N] [--seed K] [--progress] [bundle]\n",
+                         "usage: %s [--seconds S] [--blocks N] [--seed K] [--limit L] [--progress] "
+                         "[bundle]\n",
                          argv[0]);
             return 2;
         }
