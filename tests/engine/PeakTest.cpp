@@ -94,49 +94,75 @@ TEST(Peak, NoStageAddsGainToAFullScaleSquare)
     }
 }
 
+// The first layer of a slot that went past 4 in the soak with "Highs" chosen:
+// tape spin-ups, a speed block, repeats and a volume gap over two bars.
+Pattern soakSpinUps()
+{
+    return Pattern::fromText("2bars|19t+9t:start:tape,28t+8t:start:tape,3+25t:start:tape,"
+                             "47t+3:mute:silent,61t+13t:start:tape,74t+3t:start:tape,"
+                             "77t+17t:half:tape,94t+2t:repeat:1/16,12+6t:repeat:1/16-r1/8")
+        .value_or(Pattern{});
+}
+
 TEST(Peak, AChosenBandAddsTheKeptPartBackUnchanged)
 {
-    test::HostRun run;
-    run.sampleRate = sampleRate;
-    const int length = int(2.1 * 4 * test::samplesPerBeat(run));
-    const test::Signal input = square(length);
-    const Pattern pattern = test::busyPattern();
-
-    TimeEngine split;
-    split.prepare(sampleRate, run.maxBlock, 2);
-    split.setResample(TimeEngine::Resample::vintage);
-    split.setBand(TimeEngine::Band::highs, 200.0f);
-    const test::Signal out = test::play(split, input, pattern, run);
-
-    // The same effect on the high part alone, and the low part it leaves.
-    test::Signal high = input, low = input;
-    for (std::size_t ch = 0; ch < 2; ++ch)
+    struct Case
     {
-        BandSplit crossover;
-        crossover.setCutoff(std::tan(std::numbers::pi * 200.0 / sampleRate));
-        for (std::size_t n = 0; n < input[ch].size(); ++n)
-        {
-            const BandSplit::Parts parts = crossover.process(input[ch][n]);
-            high[ch][n] = parts.high;
-            low[ch][n] = parts.low;
-        }
-    }
-    TimeEngine whole;
-    whole.prepare(sampleRate, run.maxBlock, 2);
-    whole.setResample(TimeEngine::Resample::vintage);
-    const test::Signal effected = test::play(whole, high, pattern, run);
+        const char* name;
+        Pattern pattern;
+        TimeEngine::Resample resample;
+        double bpm;
+    };
+    const Case cases[] = {
+        {"every time mode, exact-sample reads", test::busyPattern(), TimeEngine::Resample::vintage,
+         120.0},
+        {"the soak's spin-ups, interpolated", soakSpinUps(), TimeEngine::Resample::clean, 42.03},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_GT(c.pattern.blockCount, 0) << c.name;
+        test::HostRun run;
+        run.sampleRate = sampleRate;
+        run.bpm = c.bpm;
+        const int length = int(1.05 * c.pattern.beats() * test::samplesPerBeat(run));
+        const test::Signal input = square(length);
 
-    // After the split's 20 ms fade-in has left the history the reads reach.
-    const std::size_t from = std::size_t(test::samplesPerBeat(run));
-    double worst = 0.0;
-    for (std::size_t ch = 0; ch < 2; ++ch)
-        for (std::size_t n = from; n < out[ch].size(); ++n)
-            worst =
-                std::max(worst, double(std::abs(out[ch][n] - (effected[ch][n] + low[ch][n - 8]))));
-    EXPECT_LT(worst, 1e-5);
-    // A high part played from another moment than the low part it joins
-    // exceeds full scale: that is the split, not a gain.
-    EXPECT_GT(peakOf(out, from), 1.5);
+        TimeEngine split;
+        split.prepare(sampleRate, run.maxBlock, 2);
+        split.setResample(c.resample);
+        split.setBand(TimeEngine::Band::highs, 200.0f);
+        const test::Signal out = test::play(split, input, c.pattern, run);
+
+        // The same effect on the high part alone, and the low part it leaves.
+        test::Signal high = input, low = input;
+        for (std::size_t ch = 0; ch < 2; ++ch)
+        {
+            BandSplit crossover;
+            crossover.setCutoff(std::tan(std::numbers::pi * 200.0 / sampleRate));
+            for (std::size_t n = 0; n < input[ch].size(); ++n)
+            {
+                const BandSplit::Parts parts = crossover.process(input[ch][n]);
+                high[ch][n] = parts.high;
+                low[ch][n] = parts.low;
+            }
+        }
+        TimeEngine whole;
+        whole.prepare(sampleRate, run.maxBlock, 2);
+        whole.setResample(c.resample);
+        const test::Signal effected = test::play(whole, high, c.pattern, run);
+
+        // After the split's 20 ms fade-in has left the history the reads reach.
+        const std::size_t from = std::size_t(test::samplesPerBeat(run));
+        double worst = 0.0;
+        for (std::size_t ch = 0; ch < 2; ++ch)
+            for (std::size_t n = from; n < out[ch].size(); ++n)
+                worst = std::max(worst,
+                                 double(std::abs(out[ch][n] - (effected[ch][n] + low[ch][n - 8]))));
+        EXPECT_LT(worst, 1e-5) << c.name;
+        // A high part played from another moment than the low part it joins
+        // exceeds full scale: that is the split, not a gain.
+        EXPECT_GT(peakOf(out, from), 1.5) << c.name;
+    }
 }
 
 } // namespace
