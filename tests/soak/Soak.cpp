@@ -20,19 +20,21 @@ constexpr int maxBlock = 4096;
 
 // The loudest output a correct plug-in can give for input within full scale.
 // No stage applies gain, but three linear stages can peak above their input
-// when it is shaped against them (a full-scale square wave comes close): each
+// when it is shaped against them (a full-scale square wave gets part way): each
 // is bounded by the sum of the magnitudes of its impulse response, measured
 // on the engine's own coefficients at the worst sample rate, split frequency,
-// cutoff and resonance. With a band chosen, the effected band can be played
+// cutoff and resonance (the filter's for settings held still; its 4 ms glides
+// stay near it). With a band chosen, the effected band can be played
 // from another moment than the kept band it is added back to, so their
 // peaks add. Every other stage (fades, levels, grains, Warm, crush, drive,
 // the dry/wet mix) is a weighted average or a clamp and never exceeds its
 // input. The four layers run in series, so the bound is raised to the 4th
-// power; the check catches runaway or non-finite output, not small overshoot.
+// power (about 68000): the check catches runaway or non-finite output, not
+// overshoot; `--limit` sets a lower one for a run by hand that hunts it.
 constexpr double interpolationPeak = 2.05; // 16-tap read at a half-sample fraction
 constexpr double effectedBandPeak = 2.96;  // crossover's high part (worst split 20 Hz)
 constexpr double keptBandPeak = 1.17;      // crossover's low part (worst 5 kHz)
-constexpr double filterLanePeak = 2.47;    // notch or high-pass near 0.45 of the rate
+constexpr double filterLanePeak = 2.47;    // notch or high-pass at a 20 Hz cutoff
 constexpr double layerPeak = interpolationPeak * effectedBandPeak * filterLanePeak + keptBandPeak;
 constexpr double outputBound = layerPeak * layerPeak * layerPeak * layerPeak;
 
