@@ -11,6 +11,9 @@
 #include "plugin/KavelProcessor.h"
 #include "plugin/ProductConfig.h"
 
+#include <utility>
+#include <vector>
+
 namespace
 {
 constexpr const char* patternsTag = "Patterns";
@@ -66,6 +69,25 @@ void KavelProcessor::getStateInformation(juce::MemoryBlock& destination)
     out.writeByte(0);
 }
 
+namespace
+{
+// The XML reader keeps an attribute written twice in one tag twice, and the
+// tree made from it then answers with the first while a save writes the last.
+// Keep only the last, as a save and a second load would.
+void keepLastOfRepeatedAttributes(juce::XmlElement& element)
+{
+    const int count = element.getNumAttributes();
+    std::vector<std::pair<juce::String, juce::String>> attributes;
+    for (int i = 0; i < count; ++i)
+        attributes.emplace_back(element.getAttributeName(i), element.getAttributeValue(i));
+    element.removeAllAttributes();
+    for (const auto& [name, value] : attributes)
+        element.setAttribute(name, value);
+    for (auto* child : element.getChildIterator())
+        keepLastOfRepeatedAttributes(*child);
+}
+} // namespace
+
 std::optional<KavelProcessor::LoadedState> KavelProcessor::readState(const void* data,
                                                                      int size) const
 {
@@ -82,6 +104,7 @@ std::optional<KavelProcessor::LoadedState> KavelProcessor::readState(const void*
     const juce::Identifier type(stateType);
     if (xml == nullptr || !xml->getTagName().equalsIgnoreCase(type.toString())) return std::nullopt;
 
+    keepLastOfRepeatedAttributes(*xml);
     auto tree = juce::ValueTree::fromXml(*xml);
     if (!tree.isValid()) return std::nullopt;
     // The tree takes the parameter state's own type so that later saves and
@@ -104,6 +127,24 @@ std::optional<KavelProcessor::LoadedState> KavelProcessor::readState(const void*
     }
     loaded.chain = loaded.tree.getProperty("chain", defaultChain).toString();
     loaded.tree.removeProperty("chain", nullptr);
+
+    // A parameter the file lacks, or whose value it lacks, takes its default,
+    // written into the tree, so that what a load leaves is saved whole and a
+    // second load of that save changes nothing.
+    for (auto* parameter : getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter);
+        if (ranged == nullptr) continue;
+        auto entry = loaded.tree.getChildWithProperty("id", ranged->paramID);
+        if (!entry.isValid())
+        {
+            entry = juce::ValueTree("PARAM");
+            entry.setProperty("id", ranged->paramID, nullptr);
+            loaded.tree.appendChild(entry, nullptr);
+        }
+        if (!entry.hasProperty("value"))
+            entry.setProperty("value", ranged->convertFrom0to1(ranged->getDefaultValue()), nullptr);
+    }
     return loaded;
 }
 

@@ -18,14 +18,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)webjson::unpackArguments(juce::var(text));
 
     juce::var value;
-    // This form of parsing reads objects and arrays only (and gives void for
-    // empty text), as the bridge does for a call.
-    if (!juce::JSON::parse(text, value).wasOk() || !(value.isObject() || value.isArray())) return 0;
+    // The bridge's reader takes objects and arrays only (and turns away
+    // numbers the framework's reader would overflow on).
+    if (!jsontext::read(text, value) || !(value.isObject() || value.isArray())) return 0;
     const juce::String written = webjson::write(value, true);
     for (auto c = written.getCharPointer(); !c.isEmpty(); ++c)
         KAVEL_FUZZ_CHECK(*c >= 0x20 && *c < 0x7f);
     juce::var reread;
-    KAVEL_FUZZ_CHECK(juce::JSON::parse(written, reread).wasOk());
+    KAVEL_FUZZ_CHECK(jsontext::read(written, reread));
     KAVEL_FUZZ_CHECK(webjson::write(reread, true) == written);
     KAVEL_FUZZ_CHECK(webjson::pack(value) == "json:" + written);
     return 0;

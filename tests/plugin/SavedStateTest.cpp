@@ -181,6 +181,23 @@ TEST(SavedState, UnreadableBlobsChangeNothing)
     }
 }
 
+TEST(SavedState, ADamagedStateIsSavedWholeAndLoadsTheSameAgain)
+{
+    // An attribute written twice in one tag (the last counts, as in a save)
+    // and every other parameter left out (each takes its default).
+    const auto block = wrap("<OrvoKavel><PARAM id=\"midiSelect\" value=\"1\" id=\"mix\" "
+                            "value=\"40\"/></OrvoKavel>");
+    KavelProcessor p;
+    setParam(p, "pattern", 9);
+    p.setStateInformation(block.getData(), int(block.getSize()));
+    EXPECT_FLOAT_EQ(getParam(p, "mix"), 40.0f);
+    EXPECT_FLOAT_EQ(getParam(p, "pattern"), 1.0f);
+
+    const auto first = saved(p);
+    p.setStateInformation(first.getData(), int(first.getSize()));
+    EXPECT_TRUE(saved(p) == first);
+}
+
 TEST(SavedState, PartialStatesFillInWhatIsMissing)
 {
     // Root in lower case, no chain, five slots of which one is unreadable.
