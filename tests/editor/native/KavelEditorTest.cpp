@@ -5,6 +5,7 @@
 
 #include "EditorRig.h"
 #include "editor/native/SlotFollower.h"
+#include "plugin/ProcessorHarness.h"
 #include "ui/model/Catalogue.h"
 
 #include <gtest/gtest.h>
@@ -105,23 +106,6 @@ TEST(KavelEditorWindow, FollowsTheProcessorButNotBackAfterItsOwnChoice)
     EXPECT_TRUE(rig.editor->slotButton(2).getToggleState());
 }
 
-// The host's transport as the processor reads it.
-struct Transport : juce::AudioPlayHead
-{
-    bool playing = false;
-    double ppq = 0.0;
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setIsPlaying(playing);
-        info.setPpqPosition(ppq);
-        info.setBpm(120.0);
-        info.setTimeSignature(TimeSignature{4, 4});
-        info.setPpqPositionOfLastBarStart(std::floor(ppq / 4.0) * 4.0);
-        return info;
-    }
-};
-
 // The timer keeps the display's pace only while something moves; with the
 // host stopped it looks a few times a second, and rarely without audio.
 TEST(KavelEditorWindow, TicksOnlyAsOftenAsSomethingCanMove)
@@ -136,7 +120,7 @@ TEST(KavelEditorWindow, TicksOnlyAsOftenAsSomethingCanMove)
     editor.tick(); // the processor took the choice at once: nothing waits
     EXPECT_EQ(editor.tickInterval(), KavelEditor::restingTickMs);
 
-    Transport transport;
+    kavel_test::TestPlayHead transport;
     auto& processor = *rig.processor;
     processor.setPlayHead(&transport);
     processor.prepareToPlay(48000.0, 512);
