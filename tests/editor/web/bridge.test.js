@@ -97,6 +97,25 @@ const events = (name) => tab.evaluate((n) => window.testEvents.filter((e) => e.n
   .map((e) => (e.value.startsWith('json:') ? JSON.parse(e.value.slice(5)) : e.value)), name);
 const lastState = async () => (await events('state')).at(-1);
 
+async function until(test, what, ms = 10000) {
+  const end = Date.now() + ms;
+  while (!(await test())) {
+    if (Date.now() > end) throw new Error(`never: ${what}`);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
+// States reach the page on the event stream, not with a call's answer, so a
+// call can return before the state it pushed has arrived: wait for it.
+async function stateAt(seq) {
+  await until(async () => ((await lastState())?.seq ?? -1) >= seq, `state ${seq}`);
+  return lastState();
+}
+async function stateWhere(test, what) {
+  await until(async () => test(await lastState()), what);
+  return lastState();
+}
+
 // A raw request with headers of our choosing (fetch would not let us set Host).
 function request(method, url, { headers = {}, body } = {}) {
   const target = new URL(url);
@@ -135,23 +154,23 @@ describe('the page against the processor', () => {
 
   it('pushes the state with the acknowledged change number', async () => {
     assert.equal(await call('setSlot', 4, 99), true);
-    const state = await lastState();
+    const state = await stateAt(99);
     assert.equal(state.slot, 4);
     assert.equal(state.seq, 99);
     assert.equal(await call('setSlot', 12, 100), false);
-    assert.equal((await lastState()).seq, 100);
+    assert.equal((await stateAt(100)).seq, 100);
     await tab.waitForFunction(() => document.querySelector('.slot.lit .slot-number').innerText === '5');
   });
 
   it('sets patterns with undo and redo', async () => {
     const text = '1bar|0+4:repeat:1/16';
     assert.equal(await call('setPattern', 1, text, 101), true);
-    assert.equal((await lastState()).slots[1], text);
+    assert.equal((await stateAt(101)).slots[1], text);
     assert.equal((await lastState()).canUndo, true);
     assert.equal(await call('undo'), true);
-    assert.notEqual((await lastState()).slots[1], text);
+    await stateWhere((s) => s.slots[1] !== text, 'undone');
     assert.equal(await call('redo'), true);
-    assert.equal((await lastState()).slots[1], text);
+    await stateWhere((s) => s.slots[1] === text, 'redone');
     assert.equal(await call('setPattern', 1, 'not a pattern', 102), false);
   });
 
@@ -159,7 +178,7 @@ describe('the page against the processor', () => {
     await call('setParam', 'sync', 1.6, 103);
     await call('setParam', 'midi', 0.5, 104);
     await call('setParam', 'chainOn', 0.51, 105);
-    const state = await lastState();
+    const state = await stateAt(105);
     assert.deepEqual([state.sync, state.midi, state.chainOn], [2, false, true]);
 
     const before = hostLines.length;
@@ -170,7 +189,7 @@ describe('the page against the processor', () => {
     await waitForLine((l) => l === 'gesture end mix' && hostLines.indexOf(l, before) >= before);
     const gestures = hostLines.slice(before).filter((l) => l.startsWith('gesture'));
     assert.deepEqual(gestures, ['gesture begin mix', 'gesture end mix']);
-    assert.equal((await lastState()).mix, 40);
+    assert.equal((await stateAt(107)).mix, 40);
   });
 
   it('bounds the scale', async () => {
@@ -225,13 +244,6 @@ describe('the page against the processor', () => {
 describe('the controls against the processor', () => {
   const gestureLines = (from) => hostLines.slice(from).filter((l) => l.startsWith('gesture'));
   const lineSince = (from, line) => waitForLine((l) => l === line && hostLines.indexOf(l, from) >= from);
-  async function until(test, what, ms = 10000) {
-    const end = Date.now() + ms;
-    while (!(await test())) {
-      if (Date.now() > end) throw new Error(`never: ${what}`);
-      await new Promise((resolve) => setTimeout(resolve, 50));
-    }
-  }
   async function drag(selector, dx, dy) {
     const box = await tab.locator(selector).boundingBox();
     const x = box.x + box.width / 2;
