@@ -106,17 +106,18 @@ private:
         double rate = 44100.0;
     };
 
-    // What one block knows while it renders.
-    struct Block
+    // One host block's rendering: the block's facts and how far the layers
+    // have rendered it.
+    struct RenderPass
     {
         float* const* channels = nullptr;
-        int c = 0;
-        int n = 0;
-        int rendered = 0;
+        int channelCount = 0;
+        int sampleCount = 0;
+        int renderedTo = 0;
         bool playing = false;
         double ppq = 0.0;
         double bpm = 120.0;
-        double u = 0.0;
+        double beatsPerSample = 0.0;
         double samplesPerBeat = 0.0;
         std::int64_t hostSample = 0;
         double syncBeats = 0.0;
@@ -161,16 +162,16 @@ private:
     void process(float* const* channels, int c, int n, const juce::MidiBuffer& midi);
     HostPosition readHost(int n);
     double barReference(const HostPosition& host, double ppq, double beats, bool ownClock) const;
-    bool playPreview(Block& block, HostPosition& host);
-    void renderUpTo(Block& block, int end);
-    static double nextSyncLine(const Block& block, double ppq);
-    std::int64_t switchSample(const Block& block, double ppq) const;
-    void applyDuePending(Block& block, int s);
-    void applyPendingNow(Block& block, std::int64_t at);
-    void select(Block& block, int slot, int s, bool restart);
-    void handleHitsBefore(Block& block, int s, int& nextHit);
-    void handleMidi(Block& block, const juce::MidiMessage& message, int s);
-    void playChain(Block& block, const HostPosition& host, bool ownClock);
+    bool playPreview(RenderPass& pass, HostPosition& host);
+    void renderUpTo(RenderPass& pass, int end);
+    static double nextSyncLine(const RenderPass& pass, double ppq);
+    std::int64_t switchSample(const RenderPass& pass, double ppq) const;
+    void applyDuePending(RenderPass& pass, int s);
+    void applyPendingNow(RenderPass& pass, std::int64_t at);
+    void select(RenderPass& pass, int slot, int s, bool restart);
+    void handleHitsBefore(RenderPass& pass, int s, int& nextHit);
+    void handleMidi(RenderPass& pass, const juce::MidiMessage& message, int s);
+    void playChain(RenderPass& pass, const HostPosition& host, bool ownClock);
     void applyChainBar(std::int64_t bar, const chain::Steps& steps);
 
     // Audition

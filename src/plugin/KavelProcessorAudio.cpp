@@ -203,7 +203,7 @@ KavelProcessor::HostPosition KavelProcessor::readHost(int n)
     return host;
 }
 
-bool KavelProcessor::playPreview(Block& block, HostPosition& host)
+bool KavelProcessor::playPreview(RenderPass& pass, HostPosition& host)
 {
     PreviewLoop* loop = previewForAudio.load();
     if (loop == nullptr || !previewOn.load()) return false;
@@ -221,12 +221,12 @@ bool KavelProcessor::playPreview(Block& block, HostPosition& host)
     const double length = double(frames);
     const double step = loop->rate / sampleRate;
     const double start = std::fmod(previewPpq * 60.0 / 120.0 * loop->rate, length);
-    for (int ch = 0; ch < block.c; ++ch)
+    for (int ch = 0; ch < pass.channelCount; ++ch)
     {
         const float* source = loop->audio.getReadPointer(std::min(ch, 1));
-        float* out = block.channels[ch];
+        float* out = pass.channels[ch];
         double position = start;
-        for (int i = 0; i < block.n; ++i)
+        for (int i = 0; i < pass.sampleCount; ++i)
         {
             const int i0 = std::min(int(position), frames - 1);
             const int i1 = i0 + 1 < frames ? i0 + 1 : 0;
@@ -236,7 +236,7 @@ bool KavelProcessor::playPreview(Block& block, HostPosition& host)
             if (position >= length) position -= length;
         }
     }
-    previewPpq += block.n * 120.0 / 60.0 / sampleRate;
+    previewPpq += pass.sampleCount * 120.0 / 60.0 / sampleRate;
     previewPlaying = true;
     freeRunning = false;
     return true;
@@ -247,14 +247,14 @@ void KavelProcessor::process(float* const* channels, int c, int n, const juce::M
     const kavel::PatternBank* bank = snapshots.acquire();
     if (bank == nullptr || c < 1 || n < 1) return;
 
-    Block block;
-    block.channels = channels;
-    block.c = c;
-    block.n = n;
-    block.bank = bank;
+    RenderPass pass;
+    pass.channels = channels;
+    pass.channelCount = c;
+    pass.sampleCount = n;
+    pass.bank = bank;
 
     HostPosition host = readHost(n);
-    const bool preview = playPreview(block, host);
+    const bool preview = playPreview(pass, host);
     if (!preview) previewPlaying = false;
 
     bool ownClock = preview;
@@ -271,9 +271,9 @@ void KavelProcessor::process(float* const* channels, int c, int n, const juce::M
         else
             freeRunning = false;
     }
-    block.playing = host.playing;
-    block.ppq = host.ppq;
-    block.bpm = host.bpm;
+    pass.playing = host.playing;
+    pass.ppq = host.ppq;
+    pass.bpm = host.bpm;
 
     hits.setSensitivity(nearestIndex(param(KavelParams::hitRestart), 3));
     hits.detect(channels, c, n);
@@ -281,35 +281,35 @@ void KavelProcessor::process(float* const* channels, int c, int n, const juce::M
     const bool midiSelect = param(KavelParams::midiSelect) >= 0.5f;
     const bool retrigger = param(KavelParams::retrigger) >= 0.5f;
     const bool restartsPossible = (retrigger && midiSelect) || hits.enabled();
-    if (!restartsPossible || (block.playing && !restartLatch))
+    if (!restartsPossible || (pass.playing && !restartLatch))
     {
         restartAnchor = 0.0;
         restartPending = false;
     }
-    restartLatch = block.playing;
+    restartLatch = pass.playing;
 
     updateEngineSettings();
 
-    block.u = block.bpm / 60.0 / sampleRate;
-    block.samplesPerBeat = 1.0 / block.u;
-    block.hostSample = std::llround(block.ppq * block.samplesPerBeat);
+    pass.beatsPerSample = pass.bpm / 60.0 / sampleRate;
+    pass.samplesPerBeat = 1.0 / pass.beatsPerSample;
+    pass.hostSample = std::llround(pass.ppq * pass.samplesPerBeat);
     const int syncChoice = nearestIndex(param(KavelParams::triggerSync), 5);
     // "1 bar" is the host's bar when it tells its meter (3 beats in 3/4).
     const bool syncToBar = syncChoice == int(KavelParams::triggerSyncBeats.size()) - 1;
-    block.syncBeats = !block.playing ? 0.0
-                      : syncToBar
-                          ? meterBeats(host.hasTimeSignature, host.numerator, host.denominator)
-                          : KavelParams::triggerSyncBeats[std::size_t(syncChoice)];
+    pass.syncBeats = !pass.playing ? 0.0
+                     : syncToBar
+                         ? meterBeats(host.hasTimeSignature, host.numerator, host.denominator)
+                         : KavelParams::triggerSyncBeats[std::size_t(syncChoice)];
     // Bar lines fall on the host's bars (after a change of meter too); the
     // shorter lines on the beat grid from the song's start.
-    block.syncOrigin =
-        syncToBar && block.playing ? barReference(host, block.ppq, block.syncBeats, ownClock) : 0.0;
+    pass.syncOrigin =
+        syncToBar && pass.playing ? barReference(host, pass.ppq, pass.syncBeats, ownClock) : 0.0;
     const float patternValue = param(KavelParams::pattern);
-    block.paramSlot = std::isfinite(patternValue)
-                          ? std::clamp(int(std::lround(patternValue)) - 1, 0, numSlots - 1)
-                          : 0;
-    const double u = block.u;
-    const double sync = block.syncBeats;
+    pass.paramSlot = std::isfinite(patternValue)
+                         ? std::clamp(int(std::lround(patternValue)) - 1, 0, numSlots - 1)
+                         : 0;
+    const double u = pass.beatsPerSample;
+    const double sync = pass.syncBeats;
 
     // A pending switch whose line has become unreachable (a jump, a tempo
     // change, trigger sync turned off) is settled first.
@@ -320,35 +320,35 @@ void KavelProcessor::process(float* const* channels, int c, int n, const juce::M
             currentSlot = pendingSlot;
             pendingSlot = -1;
             if (restartPending)
-                restartAnchor = double(block.hostSample - kavel::TimeEngine::delaySamples) * u;
+                restartAnchor = double(pass.hostSample - kavel::TimeEngine::delaySamples) * u;
             restartPending = false;
         }
         else
         {
-            const double now = double(block.hostSample) * u;
+            const double now = double(pass.hostSample) * u;
             if (switchPpq < now - sync || switchPpq > now + sync + 2.0 * u)
-                switchPpq = nextSyncLine(block, now - 2.0 * u);
+                switchPpq = nextSyncLine(pass, now - 2.0 * u);
         }
     }
 
-    if (param(KavelParams::chainOn) >= 0.5f && block.playing &&
+    if (param(KavelParams::chainOn) >= 0.5f && pass.playing &&
         chainLength.load(std::memory_order_acquire) >= 1)
     {
-        playChain(block, host, ownClock);
+        playChain(pass, host, ownClock);
         return;
     }
     chainRest = false;
     barTrackingValid = false;
     shownChainStep.store(-1, std::memory_order_relaxed);
 
-    const int p = block.paramSlot;
+    const int p = pass.paramSlot;
     if (slotChangedByEditor.exchange(false) || paramSlot < 0)
     {
         currentSlot = p;
         pendingSlot = -1;
     }
     else if (p != paramSlot)
-        select(block, p, 0, false);
+        select(pass, p, 0, false);
     paramSlot = p;
 
     int nextHit = 0;
@@ -361,54 +361,55 @@ void KavelProcessor::process(float* const* channels, int c, int n, const juce::M
             // would allocate.
             if (event.numBytes > 3) continue;
             const int s = std::clamp(event.samplePosition, 0, n);
-            handleHitsBefore(block, s, nextHit);
-            handleMidi(block, event.getMessage(), s);
+            handleHitsBefore(pass, s, nextHit);
+            handleMidi(pass, event.getMessage(), s);
         }
     }
-    handleHitsBefore(block, n, nextHit);
-    applyDuePending(block, n);
-    renderUpTo(block, n);
+    handleHitsBefore(pass, n, nextHit);
+    applyDuePending(pass, n);
+    renderUpTo(pass, n);
     shownSlot.store(currentSlot, std::memory_order_relaxed);
 }
 
-void KavelProcessor::renderUpTo(Block& block, int end)
+void KavelProcessor::renderUpTo(RenderPass& pass, int end)
 {
-    end = std::clamp(end, 0, block.n);
-    const int from = block.rendered;
+    end = std::clamp(end, 0, pass.sampleCount);
+    const int from = pass.renderedTo;
     if (end <= from) return;
-    const kavel::Pattern& pattern = chainRest ? emptyPattern : (*block.bank)[currentSlot];
+    const kavel::Pattern& pattern = chainRest ? emptyPattern : (*pass.bank)[currentSlot];
     const int slot = chainRest ? -1 : currentSlot;
     std::array<float*, 2> pointers{};
-    for (int ch = 0; ch < block.c; ++ch)
-        pointers[std::size_t(ch)] = block.channels[ch] + from;
+    for (int ch = 0; ch < pass.channelCount; ++ch)
+        pointers[std::size_t(ch)] = pass.channels[ch] + from;
     for (int j = 0; j < numLayers; ++j)
     {
-        const kavel::Transport transport{block.playing,
-                                         block.ppq + from * block.u - restartAnchor -
-                                             kavel::TimeEngine::delaySamples * j * block.u,
-                                         block.bpm};
-        engines[std::size_t(j)].process(pointers.data(), block.c, end - from, transport,
+        const kavel::Transport transport{pass.playing,
+                                         pass.ppq + from * pass.beatsPerSample - restartAnchor -
+                                             kavel::TimeEngine::delaySamples * j *
+                                                 pass.beatsPerSample,
+                                         pass.bpm};
+        engines[std::size_t(j)].process(pointers.data(), pass.channelCount, end - from, transport,
                                         pattern.layer(j), slot);
     }
-    block.rendered = end;
+    pass.renderedTo = end;
 }
 
-double KavelProcessor::nextSyncLine(const Block& block, double ppq)
+double KavelProcessor::nextSyncLine(const RenderPass& pass, double ppq)
 {
-    const double sync = block.syncBeats;
-    return block.syncOrigin + sync * std::ceil((ppq - block.syncOrigin) / sync);
+    const double sync = pass.syncBeats;
+    return pass.syncOrigin + sync * std::ceil((ppq - pass.syncOrigin) / sync);
 }
 
-std::int64_t KavelProcessor::switchSample(const Block& block, double ppq) const
+std::int64_t KavelProcessor::switchSample(const RenderPass& pass, double ppq) const
 {
     // The engines play 8 samples late, so a line reaches them 8 samples later.
-    return std::int64_t(std::ceil(block.samplesPerBeat * ppq - 1e-6)) - block.hostSample +
+    return std::int64_t(std::ceil(pass.samplesPerBeat * ppq - 1e-6)) - pass.hostSample +
            kavel::TimeEngine::delaySamples;
 }
 
-void KavelProcessor::applyPendingNow(Block& block, std::int64_t at)
+void KavelProcessor::applyPendingNow(RenderPass& pass, std::int64_t at)
 {
-    renderUpTo(block, int(std::clamp<std::int64_t>(at, 0, block.n)));
+    renderUpTo(pass, int(std::clamp<std::int64_t>(at, 0, pass.sampleCount)));
     currentSlot = pendingSlot;
     pendingSlot = -1;
     if (restartPending)
@@ -418,55 +419,56 @@ void KavelProcessor::applyPendingNow(Block& block, std::int64_t at)
     }
 }
 
-void KavelProcessor::applyDuePending(Block& block, int s)
+void KavelProcessor::applyDuePending(RenderPass& pass, int s)
 {
     if (pendingSlot < 0) return;
-    const std::int64_t at = switchSample(block, switchPpq);
-    if (at < s) applyPendingNow(block, at);
+    const std::int64_t at = switchSample(pass, switchPpq);
+    if (at < s) applyPendingNow(pass, at);
 }
 
-void KavelProcessor::select(Block& block, int slot, int s, bool restart)
+void KavelProcessor::select(RenderPass& pass, int slot, int s, bool restart)
 {
-    if (block.syncBeats <= 0.0)
+    if (pass.syncBeats <= 0.0)
     {
-        renderUpTo(block, s);
+        renderUpTo(pass, s);
         currentSlot = slot;
         pendingSlot = -1;
         restartPending = false;
         if (restart)
             restartAnchor =
-                double(block.hostSample + s - kavel::TimeEngine::delaySamples) * block.u;
+                double(pass.hostSample + s - kavel::TimeEngine::delaySamples) * pass.beatsPerSample;
         return;
     }
     pendingSlot = slot;
     restartPending = restart;
-    switchPpq = nextSyncLine(block, double(block.hostSample + s) * block.u - 2.0 * block.u);
-    const std::int64_t at = switchSample(block, switchPpq);
-    if (at <= s) applyPendingNow(block, at);
+    switchPpq = nextSyncLine(pass, double(pass.hostSample + s) * pass.beatsPerSample -
+                                       2.0 * pass.beatsPerSample);
+    const std::int64_t at = switchSample(pass, switchPpq);
+    if (at <= s) applyPendingNow(pass, at);
 }
 
-void KavelProcessor::handleHitsBefore(Block& block, int s, int& nextHit)
+void KavelProcessor::handleHitsBefore(RenderPass& pass, int s, int& nextHit)
 {
     for (; nextHit < hits.count() && hits.hit(nextHit) < s; ++nextHit)
     {
         const int h = hits.hit(nextHit);
-        applyDuePending(block, h);
+        applyDuePending(pass, h);
         const int slot = pendingSlot >= 0 ? pendingSlot : currentSlot;
-        if (block.syncBeats <= 0.0)
+        if (pass.syncBeats <= 0.0)
         {
-            renderUpTo(block, h);
+            renderUpTo(pass, h);
             currentSlot = slot;
             pendingSlot = -1;
             restartPending = false;
             restartAnchor =
-                double(block.hostSample + h - kavel::TimeEngine::delaySamples) * block.u;
+                double(pass.hostSample + h - kavel::TimeEngine::delaySamples) * pass.beatsPerSample;
         }
         else
-            select(block, slot, h, true);
+            select(pass, slot, h, true);
     }
 }
 
-void KavelProcessor::handleMidi(Block& block, const juce::MidiMessage& message, int s)
+void KavelProcessor::handleMidi(RenderPass& pass, const juce::MidiMessage& message, int s)
 {
     const bool keyHeld = param(KavelParams::keyHeld) >= 0.5f;
     const auto removeNote = [this](int note)
@@ -479,8 +481,8 @@ void KavelProcessor::handleMidi(Block& block, const juce::MidiMessage& message, 
     };
     const auto selectNow = [&](int slot)
     {
-        applyDuePending(block, s);
-        select(block, slot, s, false);
+        applyDuePending(pass, s);
+        select(pass, slot, s, false);
     };
 
     if (message.isNoteOn())
@@ -489,8 +491,8 @@ void KavelProcessor::handleMidi(Block& block, const juce::MidiMessage& message, 
         removeNote(note);
         if (heldCount == int(heldNotes.size())) removeNote(heldNotes[0]);
         heldNotes[std::size_t(heldCount++)] = note;
-        applyDuePending(block, s);
-        select(block, note % 12, s, param(KavelParams::retrigger) >= 0.5f);
+        applyDuePending(pass, s);
+        select(pass, note % 12, s, param(KavelParams::retrigger) >= 0.5f);
     }
     else if (message.isNoteOff())
     {
@@ -504,18 +506,18 @@ void KavelProcessor::handleMidi(Block& block, const juce::MidiMessage& message, 
             if (newest != newestBefore) selectNow(newest % 12);
         }
         else
-            selectNow(block.paramSlot);
+            selectNow(pass.paramSlot);
     }
     else if (message.isController() &&
              (message.getControllerNumber() == 120 || message.getControllerNumber() == 123))
     {
         const bool hadNotes = heldCount > 0;
         heldCount = 0;
-        if (keyHeld && hadNotes) selectNow(block.paramSlot);
+        if (keyHeld && hadNotes) selectNow(pass.paramSlot);
     }
 }
 
-void KavelProcessor::playChain(Block& block, const HostPosition& host, bool ownClock)
+void KavelProcessor::playChain(RenderPass& pass, const HostPosition& host, bool ownClock)
 {
     restartAnchor = 0.0;
     restartPending = false;
@@ -531,7 +533,7 @@ void KavelProcessor::playChain(Block& block, const HostPosition& host, bool ownC
     // Bars are counted on from the last block's while the bar start stays or
     // moves on by one bar, so a host's bar start after a meter change keeps
     // the chain's place; a jump counts afresh from the position.
-    const double reference = barReference(host, block.ppq, beats, ownClock);
+    const double reference = barReference(host, pass.ppq, beats, ownClock);
     if (barTrackingValid && std::abs(reference - barStart) <= barTolerance)
     {
     }
@@ -544,22 +546,24 @@ void KavelProcessor::playChain(Block& block, const HostPosition& host, bool ownC
     barBeats = beats;
 
     const double first =
-        (double(block.hostSample - kavel::TimeEngine::delaySamples) * block.u - reference) / beats +
+        (double(pass.hostSample - kavel::TimeEngine::delaySamples) * pass.beatsPerSample -
+         reference) /
+            beats +
         1e-9;
     const auto firstBar = std::int64_t(std::floor(first));
     applyChainBar(barCounter + firstBar, steps);
     for (std::int64_t j = firstBar + 1;; ++j)
     {
         const std::int64_t at =
-            std::int64_t(std::ceil(block.samplesPerBeat * (reference + beats * double(j)) - 1e-6)) -
-            block.hostSample + kavel::TimeEngine::delaySamples;
-        if (at >= block.n) break;
-        if (at >= 1) renderUpTo(block, int(at));
+            std::int64_t(std::ceil(pass.samplesPerBeat * (reference + beats * double(j)) - 1e-6)) -
+            pass.hostSample + kavel::TimeEngine::delaySamples;
+        if (at >= pass.sampleCount) break;
+        if (at >= 1) renderUpTo(pass, int(at));
         applyChainBar(barCounter + j, steps);
     }
-    renderUpTo(block, block.n);
+    renderUpTo(pass, pass.sampleCount);
     shownSlot.store(currentSlot, std::memory_order_relaxed);
-    paramSlot = block.paramSlot;
+    paramSlot = pass.paramSlot;
 }
 
 void KavelProcessor::applyChainBar(std::int64_t bar, const chain::Steps& steps)
