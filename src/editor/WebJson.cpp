@@ -1,5 +1,6 @@
 #include "editor/WebJson.h"
 
+#include "ui/model/JsonQuoting.h"
 #include "user/JsonText.h"
 
 #include <cmath>
@@ -10,58 +11,10 @@ namespace
 {
 constexpr const char* tag = "json:";
 
-void writeEscaped(juce::MemoryOutputStream& out, juce::juce_wchar c)
-{
-    out << "\\u" << juce::String::toHexString(int(c)).paddedLeft('0', 4);
-}
-
 void writeString(juce::MemoryOutputStream& out, const juce::String& text, bool asciiOnly)
 {
-    out << '"';
-    for (auto p = text.getCharPointer(); !p.isEmpty();)
-    {
-        const juce::juce_wchar c = p.getAndAdvance();
-        switch (c)
-        {
-        case '"':
-            out << "\\\"";
-            break;
-        case '\\':
-            out << "\\\\";
-            break;
-        case '\n':
-            out << "\\n";
-            break;
-        case '\r':
-            out << "\\r";
-            break;
-        case '\t':
-            out << "\\t";
-            break;
-        case '\b':
-            out << "\\b";
-            break;
-        case '\f':
-            out << "\\f";
-            break;
-        default:
-            if (c < 0x20 || c == 0x7f)
-                writeEscaped(out, c);
-            else if (c < 0x80)
-                out << char(c);
-            else if (!asciiOnly)
-                out << juce::String::charToString(c);
-            else if (c > 0xffff)
-            {
-                const juce::juce_wchar v = c - 0x10000;
-                writeEscaped(out, 0xd800 + (v >> 10));
-                writeEscaped(out, 0xdc00 + (v & 0x3ff));
-            }
-            else
-                writeEscaped(out, c);
-        }
-    }
-    out << '"';
+    const std::string quoted = kavel::jsonQuoted(text.toStdString(), asciiOnly);
+    out.write(quoted.data(), quoted.size());
 }
 
 void writeValue(juce::MemoryOutputStream& out, const juce::var& v, bool asciiOnly)

@@ -1,5 +1,6 @@
 #include "user/UserFiles.h"
 
+#include "ui/model/JsonQuoting.h"
 #include "user/JsonText.h"
 
 #include <algorithm>
@@ -124,50 +125,6 @@ ReadResult readWholeFile(const juce::File& file, std::string& out)
 namespace
 {
 
-void writeJsonString(std::string& out, const juce::String& s)
-{
-    out += '"';
-    static const char* hex = "0123456789abcdef";
-    for (const char* p = s.toRawUTF8(); *p != 0; ++p)
-    {
-        const auto c = static_cast<unsigned char>(*p);
-        switch (c)
-        {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\b':
-            out += "\\b";
-            break;
-        case '\f':
-            out += "\\f";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (c < 0x20)
-            {
-                out += "\\u00";
-                out += hex[c >> 4];
-                out += hex[c & 15];
-            }
-            else
-                out += static_cast<char>(c);
-        }
-    }
-    out += '"';
-}
-
 void writeJson(std::string& out, const juce::var& v, int indent)
 {
     const std::string pad(static_cast<size_t>(indent), ' ');
@@ -214,7 +171,7 @@ void writeJson(std::string& out, const juce::var& v, int indent)
         for (int i = 0; i < props.size(); ++i)
         {
             out += inner;
-            writeJsonString(out, props.getName(i).toString());
+            kavel::appendJsonQuoted(out, props.getName(i).toString().toStdString());
             out += ": ";
             writeJson(out, props.getValueAt(i), indent + 2);
             out += i + 1 < props.size() ? ",\n" : "\n";
@@ -222,7 +179,7 @@ void writeJson(std::string& out, const juce::var& v, int indent)
         out += pad + "}";
     }
     else
-        writeJsonString(out, v.toString());
+        kavel::appendJsonQuoted(out, v.toString().toStdString());
 }
 
 } // namespace

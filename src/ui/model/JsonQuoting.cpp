@@ -16,7 +16,8 @@ void appendEscape(std::string& out, std::uint32_t unit)
 }
 
 // The code point starting at text[at], and its length in bytes; a byte that
-// does not start a well-formed sequence reads as U+FFFD, one byte long.
+// does not start a well-formed sequence (overlong, cut short, beyond U+10FFFF)
+// reads as U+FFFD, one byte long.
 std::uint32_t decodeAt(std::string_view text, std::size_t at, std::size_t& length)
 {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
@@ -51,7 +52,9 @@ std::uint32_t decodeAt(std::string_view text, std::size_t at, std::size_t& lengt
         if ((byte(at + i) & 0xc0u) != 0x80u) return 0xfffd;
         code = (code << 6) | (byte(at + i) & 0x3fu);
     }
-    if (code < least || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) return 0xfffd;
+    // A surrogate in the three-byte form is kept: text read from a JSON \u
+    // escape can hold one on its own, and its escape reads back the same.
+    if (code < least || code > 0x10ffff) return 0xfffd;
     length = trailing + 1;
     return code;
 }

@@ -10,7 +10,8 @@ namespace kavel
 // backslashes and every control character are escaped, so the literal never
 // spans lines. Other text passes through as UTF-8, unless `asciiOnly`: then
 // DEL and every character beyond ASCII are written as \u escapes (a surrogate
-// pair beyond U+FFFF), and bytes that are not UTF-8 as U+FFFD.
+// pair beyond U+FFFF; a lone surrogate keeps its own escape), and bytes that
+// are not UTF-8 as U+FFFD.
 void appendJsonQuoted(std::string& out, std::string_view utf8, bool asciiOnly = false);
 
 // The same literal as a string of its own.

@@ -1,5 +1,7 @@
 #include "ui/uimodel/JsonWriter.h"
 
+#include "ui/model/JsonQuoting.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -60,38 +62,7 @@ JsonWriter& JsonWriter::key(std::string_view name)
 JsonWriter& JsonWriter::value(std::string_view text)
 {
     separate();
-    out += '"';
-    for (const char c : text)
-    {
-        switch (c)
-        {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20)
-            {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", unsigned(c));
-                out += escaped;
-            }
-            else
-                out += c; // UTF-8 passes through unchanged
-        }
-    }
-    out += '"';
+    appendJsonQuoted(out, text);
     return *this;
 }
 

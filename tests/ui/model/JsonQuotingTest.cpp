@@ -28,6 +28,8 @@ TEST(JsonQuoting, EscapesWhatJsonNeedsAndKeepsTheRestReadable)
         {"\x7f/", "\"\x7f/\"", R"("\u007f/")"},
         {"Grün – ♪", "\"Grün – ♪\"", R"("Gr\u00fcn \u2013 \u266a")"},
         {"\xf0\x9f\x8e\xb5", "\"\xf0\x9f\x8e\xb5\"", R"("\ud83c\udfb5")"},
+        // A lone surrogate, as a JSON escape read into text can leave one.
+        {"\xed\xa0\x80", "\"\xed\xa0\x80\"", R"("\ud800")"},
     };
     for (const QuotingCase& c : cases)
     {
@@ -45,7 +47,6 @@ TEST(JsonQuoting, AsciiOnlyWritesBrokenUtf8AsReplacementCharacters)
         {"\xc3", R"("\ufffd")"},                               // cut short at the end
         {"\xe2\x80z", R"("\ufffd\ufffdz")"},                   // cut short before ASCII
         {"\xc0\xaf", R"("\ufffd\ufffd")"},                     // overlong
-        {"\xed\xa0\x80", R"("\ufffd\ufffd\ufffd")"},           // a lone surrogate
         {"\xf4\x90\x80\x80", R"("\ufffd\ufffd\ufffd\ufffd")"}, // beyond U+10FFFF
     };
     for (const auto& [text, json] : cases)
