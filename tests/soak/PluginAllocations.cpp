@@ -1,5 +1,7 @@
 #include "PluginAllocations.h"
 
+#include "HeapWatch.h"
+
 #include <elf.h>
 #include <execinfo.h>
 #include <fcntl.h>
@@ -15,9 +17,6 @@
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*,
-                                                                  std::size_t),
-                                                         void (*)(const volatile void*));
 extern "C" void __sanitizer_print_stack_trace();
 #endif
 
@@ -35,7 +34,6 @@ std::uintptr_t moduleStart = 0, moduleEnd = 0;
 std::string modulePath;
 std::vector<Function> functions; // sorted by start; read while no watch is active
 thread_local bool watching = false;
-thread_local bool inHook = false;
 thread_local AllocationCounts counted;
 
 const Function* functionAt(std::uintptr_t pc)
@@ -71,10 +69,10 @@ Owner ownerOfCurrentStack()
     return owner;
 }
 
-void note(bool allocation)
+void note(kavel_test::HeapEvent event)
 {
-    if (!watching || inHook) return;
-    inHook = true;
+    if (!watching) return;
+    const bool allocation = event == kavel_test::HeapEvent::allocation;
     switch (ownerOfCurrentStack())
     {
     case Owner::ours:
@@ -90,19 +88,7 @@ void note(bool allocation)
     case Owner::none:
         break;
     }
-    inHook = false;
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-void mallocHook(const volatile void*, std::size_t)
-{
-    note(true);
-}
-void freeHook(const volatile void*)
-{
-    note(false);
-}
-#endif
 
 struct Search
 {
@@ -240,22 +226,19 @@ bool watchModule(const std::string& moduleName)
     // The unwinder loads itself on first use, which allocates: do it now.
     void* frames[4];
     backtrace(frames, 4);
-#if defined(__SANITIZE_ADDRESS__)
-    static const int installed = __sanitizer_install_malloc_and_free_hooks(mallocHook, freeHook);
-    return installed != 0;
-#else
-    return false;
-#endif
+    return kavel_test::heapWatchSeesCAllocations();
 }
 
 PluginAllocationWatch::PluginAllocationWatch()
 {
     counted = {};
     watching = true;
+    kavel_test::observeHeap(note);
 }
 
 PluginAllocationWatch::~PluginAllocationWatch()
 {
+    kavel_test::observeHeap(nullptr);
     watching = false;
 }
 

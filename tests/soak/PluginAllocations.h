@@ -18,7 +18,7 @@
 // Functions are told apart by the module's symbol table: a function whose
 // outermost scope is juce, Steinberg, VST3, std or __gnu_cxx, or an
 // unmangled one, is the framework's; anything else, or a frame with no
-// symbol, is ours. Needs AddressSanitizer's malloc hooks.
+// symbol, is ours. Needs HeapWatch to see C allocations (AddressSanitizer).
 // KAVEL_ALLOC_TRACE=1 prints the stack of every allocation counted as ours.
 
 #include <string>

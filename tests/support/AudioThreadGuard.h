@@ -1,10 +1,10 @@
 #pragma once
 
 // Counts heap allocations, frees and mutex locks made by the current thread
-// while a guard is active. Under AddressSanitizer the sanitizer's malloc
-// hooks see every allocation (C and C++); otherwise the global operator new
-// and delete are replaced. Mutex locks are counted by wrapping
-// pthread_mutex_lock.
+// while a guard is active: allocations through HeapWatch (C and C++ under
+// AddressSanitizer, C++ otherwise), locks by wrapping pthread_mutex_lock.
+// KAVEL_ALLOC_TRACE=1 prints the stack of each allocation counted (under
+// AddressSanitizer).
 
 namespace kavel_test
 {
