@@ -5,6 +5,7 @@
 import { spawnSync } from 'node:child_process';
 import { existsSync, mkdirSync, readFileSync, writeFileSync, statSync } from 'node:fs';
 import { join } from 'node:path';
+import { readWav } from '../wav.mjs';
 
 const luaTool = process.env.KAVEL_ARDOUR_LUA ?? 'ardour7-lua';
 const scanner = '/usr/lib/ardour7/ardour-vst3-scanner';
@@ -194,6 +195,17 @@ export function embedAudio(sessionFile, audioPath, frames, at = 0, rate = 48000)
 // under a timeout; a second try follows a failed one; the file is judged by
 // its length, not by the tool's exit. With `save`, the session is saved
 // again after the export (the plug-in writes its state anew).
+// The exporter can stop after writing the samples but before it fills in the
+// file's header (its data size then reads 0): such a file is not complete.
+function completeExport(file, frames, expectedBytes) {
+  if (!existsSync(file) || statSync(file).size < expectedBytes) return false;
+  try {
+    return readWav(file).frames >= frames;
+  } catch {
+    return false;
+  }
+}
+
 export function exportSession(env, { folder, name, frames, tag, save = false }) {
   const out = join(folder, `export-${tag}`);
   const code = `
@@ -228,7 +240,7 @@ close_session()
     if (r.answers.includes('plugin missing')) {
       throw new Error(`session ${name}: the plug-in did not load\n${r.output.slice(-3000)}`);
     }
-    if (existsSync(file) && statSync(file).size >= expectedBytes) return file;
+    if (completeExport(file, frames, expectedBytes)) return file;
   }
   throw new Error(`session ${name}: no complete export\n${last.slice(-3000)}`);
 }
