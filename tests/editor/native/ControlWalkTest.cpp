@@ -1,9 +1,6 @@
 // Every control the editor shows, used once through the window's own pointer
 // input at 150 %: the press lands on the control (nothing covers it, the
 // scale is applied) and does what a person expects of it.
-// Disabled until its first full run: its first run stopped on an X error when
-// the window went on the desktop without a taskbar entry (fixed below, not
-// yet run again).
 
 #include "../../juce/TestHttpServer.h"
 #include "../../juce/TestSupport.h"
@@ -27,9 +24,17 @@ struct WindowRig : EditorRig
 {
     WindowRig() : EditorRig(1.5f)
     {
-        // On the taskbar: a bare display has no atom for leaving it off.
-        editor->addToDesktop(juce::ComponentPeer::windowAppearsOnTaskbar);
+        // The display's own pointer goes out of the way first: a window or
+        // menu appearing under it would get its crossing events in between
+        // the ones sent here.
+        juce::Desktop::setMousePosition(pointerParking);
+        editor->addToDesktop(0);
         editor->setVisible(true);
+        // The app in front, as after a click on its window: the framework
+        // closes its menus at once in an app that is not (and with no window
+        // manager nothing focuses a window by itself).
+        editor->getPeer()->grabFocus();
+        pumpUntil([] { return juce::Process::isForegroundProcess(); }, 5000);
     }
     ~WindowRig()
     {
@@ -78,6 +83,9 @@ struct WindowRig : EditorRig
         return p->getValue() != p->getDefaultValue();
     }
 
+    // Below and right of the window at 150 % (1560 x 810) and its menus, on
+    // the tests' 1920 x 1200 display.
+    static constexpr juce::Point<int> pointerParking{1900, 1180};
     juce::int64 time = juce::Time::currentTimeMillis();
 };
 
@@ -122,6 +130,7 @@ void walk(const std::vector<Control>& controls)
     for (const auto& control : controls)
     {
         WindowRig rig;
+        ASSERT_TRUE(juce::Process::isForegroundProcess()) << "the window never took the focus";
         auto& c = control.find(rig);
         ASSERT_TRUE(c.isShowing()) << control.name << " is not on screen";
         EXPECT_TRUE(rig.reaches(c, rig.centreOf(c))) << control.name << " is covered";
@@ -130,7 +139,7 @@ void walk(const std::vector<Control>& controls)
     }
 }
 
-TEST(ControlWalk, DISABLED_HeaderNavigationAndBars)
+TEST(ControlWalk, HeaderNavigationAndBars)
 {
     static kavel::Pattern edit = painted(24, 72);
     walk({
@@ -185,7 +194,7 @@ TEST(ControlWalk, DISABLED_HeaderNavigationAndBars)
     });
 }
 
-TEST(ControlWalk, DISABLED_PresetsSideColumn)
+TEST(ControlWalk, PresetsSideColumn)
 {
     walk({
         {"category menu",
@@ -220,7 +229,7 @@ TEST(ControlWalk, DISABLED_PresetsSideColumn)
     });
 }
 
-TEST(ControlWalk, DISABLED_GridToolsAndVariants)
+TEST(ControlWalk, GridToolsAndVariants)
 {
     std::vector<Control> controls{
         {"the grid",
@@ -238,7 +247,12 @@ TEST(ControlWalk, DISABLED_GridToolsAndVariants)
          },
          [](WindowRig& r) { return r.shown().blockCount == 1; }},
         {"more",
-         [](WindowRig& r) -> juce::Component& { return r.editor->moreButton(); },
+         [](WindowRig& r) -> juce::Component&
+         {
+             // More shows when the tool's variants do not all fit in the row.
+             r.editor->chooseTool(Mode::mute);
+             return r.editor->moreButton();
+         },
          {},
          [](WindowRig&) { return menuWasOpen(); }},
         {"delete",
@@ -286,7 +300,7 @@ TEST(ControlWalk, DISABLED_GridToolsAndVariants)
     walk(controls);
 }
 
-TEST(ControlWalk, DISABLED_SettingsPanelAndNamePrompt)
+TEST(ControlWalk, SettingsPanelAndNamePrompt)
 {
     TestHttpServer server;
     ASSERT_GT(server.port, 0);
