@@ -134,15 +134,13 @@ void SettingsPanel::refresh()
 
 SettingsPanel::Sections SettingsPanel::sections() const
 {
-    const int w = getWidth(), h = getHeight();
+    const int w = getWidth();
     const int c = w - 2 * margin;
-    const int doneTop = h - 48;
-    const int aboutH = 84;
-    const int aboutY = doneTop - sectionGap - aboutH;
-    // The middle row takes 180 pixels (so that the MIDI section's last toggle
-    // gets a full row) and sits right above the about section.
-    const int rowH = 180;
-    const int rowY = aboutY - sectionGap - rowH;
+    // From the top down: the row of three sections (180 pixels, so that the
+    // MIDI section's last toggle gets a full row), the about section, and
+    // Done under it; what room is left stays below.
+    const int rowY = margin, rowH = 180;
+    const int aboutY = rowY + rowH + sectionGap, aboutH = 84;
     const int sizeW = 190, midiW = 260;
     const int versionX = margin + sizeW + sectionGap + midiW + sectionGap;
     return {{margin, rowY, sizeW, rowH},
@@ -155,7 +153,7 @@ void SettingsPanel::resized()
 {
     const auto s = sections();
     const int c = getWidth() - 2 * margin;
-    done.setBounds(c + margin - 110, getHeight() - 48, 110, 32);
+    done.setBounds(c + margin - 110, s.about.getBottom() + sectionGap, 110, 32);
     windowSize.setBounds(s.size.getX() + 16, s.size.getY() + captionHeight, 140, 32);
     const int mx = s.midi.getX() + 16, my = s.midi.getY() + captionHeight;
     midiNotes.setBounds(mx, my, 228, 34);

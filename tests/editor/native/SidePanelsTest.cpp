@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 using namespace native_test;
@@ -133,6 +135,31 @@ TEST_F(SettingsPanelTest, ControlsMoveTheParametersAndTheSettingsFile)
 
     panel.doneButton().onClick();
     EXPECT_FALSE(panel.isVisible());
+}
+
+// The panel's controls start right under the editor's header (no empty band
+// above them), stay inside it and do not overlap.
+TEST_F(SettingsPanelTest, ControlsStartUnderTheHeaderAndDoNotOverlap)
+{
+    auto& panel = rig->editor->settingsPanel();
+    rig->editor->settingsButton().onClick();
+    const auto children = panel.getChildren();
+    int top = panel.getHeight();
+    for (auto* a : children)
+    {
+        EXPECT_TRUE(panel.getLocalBounds().contains(a->getBounds())) << a->getName();
+        top = std::min(top, a->getY());
+        for (auto* b : children)
+        {
+            if (a != b)
+            {
+                EXPECT_FALSE(a->getBounds().intersects(b->getBounds()))
+                    << a->getName() << " and " << b->getName();
+            }
+        }
+    }
+    // A margin and a section's caption row above the first control.
+    EXPECT_LE(top, 60);
 }
 
 TEST_F(SettingsPanelTest, UpdateStatusFollowsTheCheck)
