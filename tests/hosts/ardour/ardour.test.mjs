@@ -128,17 +128,6 @@ const cases = [
     edits: [chainThreeSeven],
   },
 ];
-// The LV2 in Ardour 7.3: Ardour hands over its atom events 4 bytes off the
-// 8-byte alignment LV2 asks for, and the framework's LV2 wrapper reads them in
-// place; harmless on x86, but the sanitizer build stops there ("misaligned
-// address ... LV2_Atom_Event"), so the LV2 cases do not run in that build. In
-// a plain build they run and are reported, not yet judged (not yet checked).
-const sanitized = process.env.KAVEL_SANITIZED === '1';
-const lv2Skip = sanitized
-  ? 'the sanitizer build stops at the misaligned atom events Ardour 7.3 hands the LV2'
-  : undefined;
-const lv2Todo = 'the LV2 in Ardour is not yet checked in a plain build';
-
 let sessionCount = 0;
 
 // Makes the session, puts the case's settings in, and returns what
@@ -201,8 +190,7 @@ function assertSame(exported, expected, label) {
 
 for (const format of ['vst3', 'lv2']) {
   for (const c of cases) {
-    const options = format === 'lv2' ? { skip: lv2Skip, todo: lv2Todo } : {};
-    test(`${format}: ${c.name} equals kavel-render`, options, () => {
+    test(`${format}: ${c.name} equals kavel-render`, () => {
       const { folder, name, stateFile } = prepare(format, c);
       const expected = reference(c, stateFile, join(folder, 'reference.wav'));
       const file = exportSession(env, { folder, name, frames, tag: 'first' });
@@ -210,8 +198,7 @@ for (const format of ['vst3', 'lv2']) {
     });
   }
 
-  const options = format === 'lv2' ? { skip: lv2Skip, todo: lv2Todo } : {};
-  test(`${format}: a session saved, closed and reopened renders the same`, options, () => {
+  test(`${format}: a session saved, closed and reopened renders the same`, () => {
     const c = cases[3];
     const { folder, name, stateFile } = prepare(format, c);
     const expected = reference(c, stateFile, join(folder, 'reference.wav'));
