@@ -11,6 +11,24 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string_view>
+
+namespace
+{
+// A framework editor with nothing on it, as large as ours: what the window
+// costs by itself, the floor an editor's idle cost is measured against
+// (ORVOKAVEL_EDITOR=plain, bench/editor-idle-cost --plain).
+class PlainEditor : public juce::AudioProcessorEditor
+{
+public:
+    explicit PlainEditor(juce::AudioProcessor& p) : juce::AudioProcessorEditor(p)
+    {
+        setSize(KavelEditor::contentWidth, KavelEditor::contentHeight);
+    }
+    void paint(juce::Graphics& g) override { g.fillAll(juce::Colours::black); }
+};
+} // namespace
 
 KavelProcessor::KavelProcessor()
     : juce::AudioProcessor(BusesProperties()
@@ -47,6 +65,9 @@ bool KavelProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
 
 juce::AudioProcessorEditor* KavelProcessor::createEditor()
 {
+    if (const char* kind = std::getenv("ORVOKAVEL_EDITOR");
+        kind && std::string_view(kind) == "plain")
+        return new PlainEditor(*this);
     if (WebEditor::available()) return new WebEditor(*this);
     return new KavelEditor(*this);
 }

@@ -119,7 +119,6 @@ KavelEditor::KavelEditor(KavelProcessor& p)
     const auto& pal = KavelTheme::palette();
     lookAndFeel.setColour(juce::ResizableWindow::backgroundColourId, pal.bg);
 
-    tooltips.setName("tooltip");
     grid.setTooltip("Drag across steps to draw a block; in the lane underneath, Volume blocks play "
                     "over the blocks above. Drag a block to move it, drag its edges to resize it "
                     "(hold Shift to place it off the steps), shift-click to select a run, "
@@ -261,6 +260,8 @@ KavelEditor::KavelEditor(KavelProcessor& p)
 
     setLookAndFeel(&lookAndFeel);
     leaveFocusAlone(*this);
+    // Hears the pointer enter any part of the editor (for the tooltips).
+    addMouseListener(this, true);
     grid.onSelectionChanged = [this] { selectionChanged(); };
     processor.addChangeListener(this);
     layoutContent();
@@ -304,6 +305,19 @@ void KavelEditor::resized()
 void KavelEditor::paint(juce::Graphics& g)
 {
     g.fillAll(KavelTheme::palette().bg);
+}
+
+void KavelEditor::mouseEnter(const juce::MouseEvent& e)
+{
+    mouseMove(e);
+}
+
+void KavelEditor::mouseMove(const juce::MouseEvent&)
+{
+    pointerMovedAt = juce::Time::getMillisecondCounter();
+    if (tooltips != nullptr) return;
+    tooltips = std::make_unique<juce::TooltipWindow>(this, 600);
+    leaveFocusAlone(*tooltips);
 }
 
 void KavelEditor::layoutContent()
@@ -603,6 +617,12 @@ void KavelEditor::timerCallback()
     grid.setPlayhead(reading.beats, reading.show);
     line.setPlayhead(reading.beats, reading.show);
     refreshUndoRedo();
+    // The tooltip window goes once the pointer has left or rested a while
+    // (it comes back when the pointer moves over the editor again).
+    if (tooltips != nullptr &&
+        (!isMouseOverOrDragging(true) ||
+         juce::Time::getMillisecondCounter() - pointerMovedAt > tooltipLingerMs))
+        tooltips.reset();
     // Only the audio thread moves the slot besides the editor: without audio
     // blocks the timer merely waits for them to start again.
     if (reading.show || slotFollower.holding())

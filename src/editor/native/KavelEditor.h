@@ -36,6 +36,9 @@ public:
     // while audio runs with the host stopped (MIDI, automation or the chain
     // may move the slot); rarely when no audio runs at all.
     static constexpr int movingTickMs = 33, watchingTickMs = 100, restingTickMs = 500;
+    // The tooltip window stays this long after the pointer last moved over
+    // the editor (a tip shows after 600 ms and stays until then).
+    static constexpr juce::uint32 tooltipLingerMs = 8000;
     static const juce::String myPatterns;
 
     explicit KavelEditor(KavelProcessor& processor);
@@ -98,6 +101,7 @@ public:
     juce::Slider& mixSlider() { return mix; }
     juce::Slider& smoothSlider() { return smooth; }
     void tick() { timerCallback(); }
+    juce::TooltipWindow* tooltipWindow() { return tooltips.get(); }
     int tickInterval() const { return getTimerInterval(); }
 
     // Where clipboard text goes and comes from (tests replace these).
@@ -106,6 +110,8 @@ public:
 
     void paint(juce::Graphics& g) override;
     void resized() override;
+    void mouseEnter(const juce::MouseEvent&) override;
+    void mouseMove(const juce::MouseEvent&) override;
 
 private:
     class Content : public juce::Component
@@ -146,7 +152,10 @@ private:
     KavelProcessor& processor;
     KavelTheme::LookAndFeel lookAndFeel;
     Content contentComponent{*this};
-    juce::TooltipWindow tooltips{this, 600};
+    // Only while the pointer is over the editor and has moved lately: the
+    // window polls the mouse several times a second for as long as it exists.
+    std::unique_ptr<juce::TooltipWindow> tooltips;
+    juce::uint32 pointerMovedAt = 0;
     PaintTool tool;
     PatternGrid grid;
     TimeLine line;

@@ -5,24 +5,30 @@
 
 NamePrompt::NamePrompt()
 {
-    nameField.setFont(KavelTheme::textFont(15.0f, false));
-    nameField.setJustification(juce::Justification::centredLeft);
-    nameField.setIndents(10, 0);
-    nameField.setInputRestrictions(UserLibrary::maxNameLength);
-    nameField.onTextChange = [this]
+    saveBtn.getProperties().set("style", "primary");
+    saveBtn.onClick = [this] { save(); };
+    cancelBtn.onClick = [this] { dismiss(); };
+    addAndMakeVisible(saveBtn);
+    addAndMakeVisible(cancelBtn);
+}
+
+void NamePrompt::makeField()
+{
+    nameField = std::make_unique<juce::TextEditor>();
+    nameField->setFont(KavelTheme::textFont(15.0f, false));
+    nameField->setJustification(juce::Justification::centredLeft);
+    nameField->setIndents(10, 0);
+    nameField->setInputRestrictions(UserLibrary::maxNameLength);
+    nameField->onTextChange = [this]
     {
         error.clear();
         updateSaveButton();
         repaint();
     };
-    nameField.onReturnKey = [this] { save(); };
-    nameField.onEscapeKey = [this] { dismiss(); };
-    saveBtn.getProperties().set("style", "primary");
-    saveBtn.onClick = [this] { save(); };
-    cancelBtn.onClick = [this] { dismiss(); };
-    addAndMakeVisible(nameField);
-    addAndMakeVisible(saveBtn);
-    addAndMakeVisible(cancelBtn);
+    nameField->onReturnKey = [this] { save(); };
+    nameField->onEscapeKey = [this] { dismiss(); };
+    addAndMakeVisible(*nameField);
+    resized();
 }
 
 void NamePrompt::open(const juce::String& newTitle, const juce::String& newDetail,
@@ -33,23 +39,36 @@ void NamePrompt::open(const juce::String& newTitle, const juce::String& newDetai
     detail = newDetail;
     error.clear();
     onSave = std::move(action);
-    nameField.setText(name, juce::dontSendNotification);
-    nameField.selectAll();
+    if (nameField == nullptr) makeField();
+    nameField->setText(name, juce::dontSendNotification);
+    nameField->selectAll();
     updateSaveButton();
     setVisible(true);
     toFront(false);
     repaint();
-    if (isShowing()) nameField.grabKeyboardFocus();
+    if (isShowing()) nameField->grabKeyboardFocus();
+}
+
+void NamePrompt::visibilityChanged()
+{
+    if (isVisible() || nameField == nullptr) return;
+    // Later: the prompt may hide from inside the field's own key handler.
+    juce::Component::SafePointer<NamePrompt> safe(this);
+    juce::MessageManager::callAsync(
+        [safe]
+        {
+            if (safe != nullptr && !safe->isVisible()) safe->nameField.reset();
+        });
 }
 
 void NamePrompt::updateSaveButton()
 {
-    saveBtn.setEnabled(nameField.getText().trim().isNotEmpty());
+    saveBtn.setEnabled(nameField != nullptr && nameField->getText().trim().isNotEmpty());
 }
 
 void NamePrompt::save()
 {
-    const juce::String name = nameField.getText().trim();
+    const juce::String name = nameField != nullptr ? nameField->getText().trim() : juce::String();
     if (name.isEmpty() || !onSave) return;
     // The action may reopen the prompt; take it out first so that it runs once.
     auto action = std::move(onSave);
@@ -80,7 +99,7 @@ juce::Rectangle<int> NamePrompt::boxArea() const
 void NamePrompt::resized()
 {
     const auto box = boxArea();
-    nameField.setBounds(box.getX() + 20, box.getY() + 88, 360, 36);
+    if (nameField != nullptr) nameField->setBounds(box.getX() + 20, box.getY() + 88, 360, 36);
     saveBtn.setBounds(box.getX() + 284, box.getY() + 138, 96, 32);
     cancelBtn.setBounds(box.getX() + 180, box.getY() + 138, 96, 32);
 }

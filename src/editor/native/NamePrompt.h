@@ -7,6 +7,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
 
 class NamePrompt : public juce::Component
 {
@@ -25,7 +26,15 @@ public:
     void save();
     void dismiss();
 
-    juce::TextEditor& field() { return nameField; }
+    // The text field exists only while the prompt shows (and a moment after
+    // it hides): the framework polls the mouse for as long as any text field
+    // exists.
+    juce::TextEditor& field()
+    {
+        jassert(nameField != nullptr);
+        return *nameField;
+    }
+    bool hasField() const { return nameField != nullptr; }
     juce::TextButton& saveButton() { return saveBtn; }
     juce::TextButton& cancelButton() { return cancelBtn; }
     const juce::String& errorText() const { return error; }
@@ -35,12 +44,14 @@ public:
     void paint(juce::Graphics& g) override;
     void resized() override;
     void mouseDown(const juce::MouseEvent& e) override;
+    void visibilityChanged() override;
 
 private:
     void updateSaveButton();
+    void makeField();
 
     juce::String title, detail, error;
-    juce::TextEditor nameField;
+    std::unique_ptr<juce::TextEditor> nameField;
     juce::TextButton saveBtn{"Save"}, cancelBtn{"Cancel"};
     std::function<juce::String(const juce::String&)> onSave;
 

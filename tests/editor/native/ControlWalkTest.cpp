@@ -394,4 +394,22 @@ TEST(ControlWalk, SettingsPanelAndNamePrompt)
     });
 }
 
+// The tooltip window polls the mouse for as long as it exists: it is there
+// while the pointer is over the editor, and goes once the pointer has left.
+TEST(ControlWalk, TooltipWindowOnlyWhileThePointerIsOver)
+{
+    WindowRig rig;
+    rig.editor->tick();
+    EXPECT_EQ(rig.editor->tooltipWindow(), nullptr);
+    rig.send(rig.centreOf(rig.editor->undoButton()), {});
+    ASSERT_NE(rig.editor->tooltipWindow(), nullptr);
+    EXPECT_EQ(rig.editor->tooltipWindow()->getParentComponent(), rig.editor.get());
+    rig.send(rig.centreOf(rig.editor->patternGrid()), {});
+    rig.editor->tick();
+    EXPECT_NE(rig.editor->tooltipWindow(), nullptr) << "gone while the pointer is over";
+    rig.send({-20.0f, -20.0f}, {});
+    rig.editor->tick();
+    EXPECT_EQ(rig.editor->tooltipWindow(), nullptr) << "kept after the pointer left";
+}
+
 } // namespace

@@ -267,4 +267,31 @@ TEST(NamePromptTest, SaveIsOnlyForANameAndRunsOnce)
     EXPECT_FALSE(prompt.hasAction());
 }
 
+// The framework polls the mouse for as long as any text field exists: the
+// prompt keeps its field only while it shows. It goes after the handler that
+// hid the prompt, which may be the field's own (Return, Escape).
+TEST(NamePromptTest, KeepsItsTextFieldOnlyWhileShown)
+{
+    NamePrompt prompt;
+    prompt.setBounds(0, 0, 1040, 540);
+    EXPECT_FALSE(prompt.hasField());
+    const auto open = [&]
+    { prompt.open("t", "d", "n", [](const juce::String&) { return juce::String(); }); };
+    for (const int key : {juce::KeyPress::returnKey, juce::KeyPress::escapeKey})
+    {
+        open();
+        ASSERT_TRUE(prompt.hasField());
+        EXPECT_TRUE(prompt.field().keyPressed(juce::KeyPress(key)));
+        pumpFor(20); // the field answers its keys by message
+        EXPECT_FALSE(prompt.isVisible());
+        pumpFor(20);
+        EXPECT_FALSE(prompt.hasField()) << key;
+    }
+    open();
+    prompt.dismiss();
+    open(); // opened again before the field went: it stays
+    pumpFor(20);
+    EXPECT_TRUE(prompt.hasField());
+}
+
 } // namespace
