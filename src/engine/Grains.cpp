@@ -40,14 +40,14 @@ void TimeEngine::channelSums(std::int64_t from, std::int64_t count, std::int64_t
     for (std::int64_t k = 0; k < count; ++k)
     {
         const std::int64_t index = from + k * stride;
-        if (index < 0 || index > newest_ || newest_ - index > maxLag_)
+        if (!history_.holds(index))
         {
             out[k] = 0.0f;
             continue;
         }
-        const float* sample = history_.data() + ((writeIndex_ - (newest_ - index) - 1) & mask_);
+        const float* sample = history_.channel(0) + history_.slotOf(index);
         float sum = sample[0];
-        if (channels_ == 2) sum += sample[capacity_];
+        if (channels_ == 2) sum += sample[history_.capacity()];
         out[k] = sum;
     }
 }
@@ -76,11 +76,11 @@ void TimeEngine::renderGrains(Segment& s, float* frame)
         if (d < 0 || d >= windowLength) continue;
         // Exact history samples: the pitch stays as recorded.
         const std::int64_t index = s.grainSource[std::size_t(slot)] + d;
-        if (index < 0 || index > newest_ || newest_ - index > maxLag_) continue; // silence
+        if (!history_.holds(index)) continue; // silence
         const float w = grainWindow_[std::size_t(d)];
-        const float* sample = history_.data() + ((writeIndex_ - (newest_ - index) - 1) & mask_);
+        const float* sample = history_.channel(0) + history_.slotOf(index);
         sums[0] += w * sample[0];
-        sums[1] += w * sample[lastChannel * capacity_]; // unused for one channel
+        sums[1] += w * sample[lastChannel * history_.capacity()]; // unused for one channel
     }
     for (int ch = 0; ch < channels_; ++ch)
         frame[ch] = sums[ch];

@@ -208,7 +208,8 @@ std::int64_t TimeEngine::elapsedInTimeBlock(const BeatPosition& at, std::int64_t
     const std::int64_t elapsed = hostPos - firstSampleOfTick(at.cycle * patternTicks + startTick);
     // A block that began before play started, or so long ago that its start
     // left the history, plays from now.
-    if (elapsed < 1 || now - elapsed < restartAt_ || elapsed >= maxLag_ - maxBlock_ - 31) return 0;
+    if (elapsed < 1 || now - elapsed < restartAt_ || elapsed >= history_.maxLag() - maxBlock_ - 31)
+        return 0;
     return elapsed;
 }
 

@@ -185,13 +185,14 @@ void TimeEngine::runSteady(float* const* buffer, int offset, int n, std::int64_t
         mixNow_ = mixNow;
 
         const std::int64_t now = firstNow + done;
-        const std::int64_t firstSlot = (writeIndex_ - (newest_ - now) - 1) & mask_;
+        const std::int64_t firstSlot = history_.slotOf(now);
+        const std::int64_t mask = history_.mask();
         for (int ch = 0; ch < 2; ++ch)
         {
-            const float* ring = history_.data() + ch * capacity_;
+            const float* ring = history_.channel(ch);
             for (int k = 0; k < m; ++k)
                 dry[std::size_t(ch)][std::size_t(k)] =
-                    now + k >= 0 ? ring[(firstSlot + k) & mask_] : 0.0f;
+                    now + k >= 0 ? ring[(firstSlot + k) & mask] : 0.0f;
         }
 
         float peak = 0.0f;
@@ -367,11 +368,10 @@ void TimeEngine::runSteady(float* const* buffer, int offset, int n, std::int64_t
 
     std::array<float, 2> dry{};
     float peak = 0.0f;
-    const std::int64_t drySlot = (writeIndex_ - (newest_ - now) - 1) & mask_;
+    const std::int64_t drySlot = history_.slotOf(now);
     for (int ch = 0; ch < engineChannels; ++ch)
     {
-        dry[std::size_t(ch)] =
-            now >= 0 ? history_[std::size_t(ch * capacity_ + drySlot)] : 0.0f; // never past newest
+        dry[std::size_t(ch)] = now >= 0 ? history_.channel(ch)[drySlot] : 0.0f; // never past newest
         peak = std::max(peak, std::abs(dry[std::size_t(ch)] + kept[std::size_t(ch)]));
     }
     for (int ch = 0; ch < numChannels; ++ch)

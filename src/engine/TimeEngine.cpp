@@ -30,14 +30,7 @@ void TimeEngine::prepare(double sampleRate, int maxBlock, int channels)
     channels_ = std::clamp(channels, 1, 2);
     maxBlock_ = std::max(1, maxBlock);
 
-    const std::int64_t needed = std::max<std::int64_t>(maxBlock_ + std::int64_t(span) + 32, 1) + 17;
-    capacity_ = 1;
-    while (capacity_ < needed)
-        capacity_ <<= 1;
-    mask_ = capacity_ - 1;
-    maxLag_ = capacity_ - 17;
-    history_.assign(std::size_t(channels_ * capacity_), 0.0f);
-    writeIndex_ = 0;
+    history_.prepare(channels_, maxBlock_ + std::int64_t(span) + 32);
 
     // Grains: a 25 ms hop, aligned within 8 ms of where the read head is due.
     grainLength_ = int(std::max<long long>(16, std::llround(0.025 * sampleRate_)));
@@ -65,10 +58,7 @@ void TimeEngine::prepare(double sampleRate, int maxBlock, int channels)
 
 void TimeEngine::reset()
 {
-    std::fill(history_.begin(), history_.end(), 0.0f);
-    writeIndex_ = 0;
-    written_ = 0;
-    newest_ = -1;
+    history_.clear();
 
     // Idle segments play the delayed input at start + elapsed, which must be
     // the delayed clock: the first sample after a reset is at -8 on it.
@@ -136,6 +126,7 @@ void TimeEngine::setResample(Resample resample)
 {
     resample_ =
         (resample == Resample::vintage || resample == Resample::warm) ? resample : Resample::clean;
+    history_.setNearest(resample_ == Resample::vintage);
 }
 
 void TimeEngine::setRefreshOverride(int sixteenths)
@@ -163,22 +154,6 @@ Block TimeEngine::asPlayed(const Pattern& layer, const Block& block) const
     return played;
 }
 
-void TimeEngine::writeHistory(int n)
-{
-    for (int ch = 0; ch < channels_; ++ch)
-    {
-        const float* in = engineInput_[std::size_t(ch)].data();
-        float* ring = history_.data() + ch * capacity_;
-        // Up to the ring's end, then on from its start (n never exceeds it).
-        const std::int64_t first = std::min<std::int64_t>(n, capacity_ - writeIndex_);
-        std::copy_n(in, first, ring + writeIndex_);
-        std::copy_n(in + first, n - first, ring);
-    }
-    writeIndex_ = (writeIndex_ + n) & mask_;
-    written_ += n;
-    newest_ = written_ - 1;
-}
-
 void TimeEngine::process(float* const* buffer, int numChannels, int numSamples,
                          const Transport& transport, const Pattern& layer, int slot)
 {
@@ -197,7 +172,7 @@ void TimeEngine::process(float* const* buffer, int numChannels, int numSamples,
         if (!continues)
         {
             if (wasPlaying_) ++restarts_; // a jump: every lane starts afresh
-            restartAt_ = written_;
+            restartAt_ = history_.written();
         }
     }
     const double ppq = valid ? transport.ppq : 0.0;
@@ -230,7 +205,8 @@ void TimeEngine::process(float* const* buffer, int numChannels, int numSamples,
     {
         const int n = std::min(maxBlock_, numSamples - offset);
         const bool splitRunning = splitBand(buffer, numChannels, offset, n, playing, hasBlocks);
-        writeHistory(n);
+        const float* input[] = {engineInput_[0].data(), engineInput_[1].data()};
+        history_.write(input, n);
 
         const Segment& seg = segments_[std::size_t(current_)];
         const Level& lev = levels_[std::size_t(currentLevel_)];
@@ -242,8 +218,8 @@ void TimeEngine::process(float* const* buffer, int numChannels, int numSamples,
             runFastPath(buffer, numChannels, offset, n, hostSample + offset);
             continue;
         }
-        runSamples(buffer, numChannels, offset, n, written_ - n - delaySamples, hostSample + offset,
-                   splitRunning);
+        runSamples(buffer, numChannels, offset, n, history_.written() - n - delaySamples,
+                   hostSample + offset, splitRunning);
     }
 
     wasPlaying_ = playing;
@@ -255,13 +231,13 @@ void TimeEngine::process(float* const* buffer, int numChannels, int numSamples,
 void TimeEngine::runFastPath(float* const* buffer, int numChannels, int offset, int n,
                              std::int64_t firstHostSample)
 {
-    const std::int64_t firstNow = written_ - n - delaySamples;
+    const std::int64_t firstNow = history_.written() - n - delaySamples;
     // The kept-part ring still holds the tail of an ended split for 8 samples.
     const bool ringQuiet = keepDelayQuiet_ >= delaySamples;
     // Dry samples come straight from the ring: the delayed clock never runs
     // past the newest sample, and only the first 8 after a reset precede the
     // history.
-    const std::int64_t ringStart = (writeIndex_ - n - delaySamples) & mask_;
+    const std::int64_t ringStart = (history_.writeIndex() - n - delaySamples) & history_.mask();
     BeatPosition meterAt{};
     std::int64_t nextTickSample = 0;
     if (call_.playing)
@@ -310,13 +286,12 @@ void TimeEngine::runFastPath(float* const* buffer, int numChannels, int offset, 
                 keepDelayIndex_ = (keepDelayIndex_ + 1) % delaySamples;
             }
             const bool inHistory = firstNow + i >= 0;
-            const std::int64_t position = (ringStart + i) & mask_;
+            const std::int64_t position = (ringStart + i) & history_.mask();
             float peak = 0.0f;
             for (int ch = 0; ch < numChannels; ++ch)
             {
                 const int m = std::min(ch, channels_ - 1);
-                const float dry =
-                    inHistory ? history_[std::size_t(m * capacity_ + position)] : 0.0f;
+                const float dry = inHistory ? history_.channel(m)[position] : 0.0f;
                 const float out = dry + kept[std::size_t(m)];
                 buffer[ch][offset + i] = out;
                 peak = std::max(peak, std::abs(out));
@@ -347,10 +322,10 @@ void TimeEngine::runFastPath(float* const* buffer, int numChannels, int offset, 
 void TimeEngine::copyDry(float* const* buffer, int numChannels, int offset, int n,
                          std::int64_t ringStart) const
 {
-    const int first = int(std::min<std::int64_t>(n, capacity_ - ringStart));
+    const int first = int(std::min<std::int64_t>(n, history_.capacity() - ringStart));
     for (int ch = 0; ch < numChannels; ++ch)
     {
-        const float* ring = history_.data() + std::min(ch, channels_ - 1) * capacity_;
+        const float* ring = history_.channel(std::min(ch, channels_ - 1));
         float* out = buffer[ch] + offset;
         // Adding 0 as the general path adds the silent kept part: -0 becomes +0 alike.
         for (int i = 0; i < first; ++i)

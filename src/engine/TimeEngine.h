@@ -14,7 +14,7 @@
 // fields are relaxed atomics that editors may read from any thread.
 
 #include "engine/BandSplit.h"
-#include "engine/Kernel.h"
+#include "engine/HistoryRing.h"
 #include "ui/model/BlockTiming.h"
 #include "ui/model/Curve.h"
 #include "ui/model/Pattern.h"
@@ -54,8 +54,8 @@ public:
         warm = 2,    // clean plus a speed-dependent low-pass
     };
 
-    static constexpr int delaySamples = 8;
-    static constexpr int taps = 16;
+    static constexpr int delaySamples = HistoryRing::headroom;
+    static constexpr int taps = HistoryRing::taps;
     static constexpr std::int64_t sinceStartCap = std::int64_t(1) << 30;
     // A change of the read position by more than this many samples is a
     // jump, which gets a crossfade; smaller changes play through.
@@ -152,11 +152,6 @@ public:
     void getInputPeaks(float* out) const;
     Block asPlayed(const Pattern& layer, const Block& block) const;
 
-    // The history sample with absolute index `index`, or 0 outside the history.
-    float at(int channel, std::int64_t index) const;
-    // A fractional read at absolute history position `position`.
-    float interpolated(int channel, double position) const;
-
     void process(float* const* buffer, int numChannels, int numSamples, const Transport& transport,
                  const Pattern& layer, int slot);
 
@@ -191,7 +186,9 @@ public:
     Resample resample() const { return resample_; }
     int refreshOverride() const { return refreshOverride_; }
     std::int32_t restarts() const { return restarts_; }
-    std::int64_t maxLag() const { return maxLag_; }
+    std::int64_t maxLag() const { return history_.maxLag(); }
+    // The recorded input and its reads.
+    const HistoryRing& history() const { return history_; }
     const Segment& currentSegment() const { return segments_[std::size_t(current_)]; }
 
 private:
@@ -258,21 +255,12 @@ private:
         double cyclesPerBeat = 0.25;
     };
 
-    // History
-    const InterpolationKernel* kernel_ = &interpolationKernel();
-    std::vector<float> history_;
-    std::int64_t capacity_ = 0;
-    std::int64_t mask_ = 0;
-    std::int64_t writeIndex_ = 0;
+    HistoryRing history_;
 
     // Set-up
     int channels_ = 2;
     double sampleRate_ = 44100.0;
     int maxBlock_ = 1;
-
-    std::int64_t written_ = 0;
-    std::int64_t newest_ = -1;
-    std::int64_t maxLag_ = 0;
 
     // Segments: [current_] plays, the other fades out.
     std::array<Segment, 2> segments_{};
@@ -397,7 +385,6 @@ private:
     // Per chunk
     bool splitBand(float* const* buffer, int numChannels, int offset, int n, bool playing,
                    bool hasBlocks);
-    void writeHistory(int n);
     void runFastPath(float* const* buffer, int numChannels, int offset, int n,
                      std::int64_t firstHostSample);
     void copyDry(float* const* buffer, int numChannels, int offset, int n,
@@ -423,7 +410,6 @@ private:
     // Driver pieces
     float segmentGain(std::int64_t now, std::int64_t toChange);
     void updateMeter(int tick, float value);
-    void readFrame(double position, float* frame) const;
     void filterStep(float* frame, const Key& key, double progress, const Pattern& layer);
     void crushStep(float* frame, float amount);
     void clearFilterStates();
@@ -468,13 +454,6 @@ inline void TimeEngine::updateMeter(int tick, float value)
         runningPeak_ = 0.0f;
     }
     runningPeak_ = std::max(runningPeak_, value);
-}
-
-inline float TimeEngine::at(int channel, std::int64_t index) const
-{
-    if (index < 0 || index > newest_ || newest_ - index > maxLag_) return 0.0f;
-    const std::int64_t position = (writeIndex_ - (newest_ - index) - 1) & mask_;
-    return history_[std::size_t(channel * capacity_ + position)];
 }
 
 } // namespace kavel
