@@ -112,17 +112,17 @@ void TimeEngine::filterStep(float* frame, const Key& key, double progress, const
     {
         // Read the block's setting afresh in every new tick (keys change only
         // there) and every `filterTargetPeriod` samples.
-        if (filterTargetAge_ <= 0 || tickSerial_ != filterTargetTick_)
+        if (filterTargetAge_ <= 0 || keys_.serial() != filterTargetTick_)
         {
             const Block& block = key.block;
-            const double blockBeats = block.length / call_.ticksPerBeat;
+            const double blockBeats = block.length / keys_.call().ticksPerBeat;
             const FilterSetting setting = layer.filterOf(block, progress, blockBeats * progress);
             targetLogCutoff_ =
                 float(std::log(std::clamp(setting.cutoff, 20.0, 0.45 * sampleRate_)));
             targetValue_ = float(setting.q);
             targetWet_ = float(block.wet) / 100.0f;
             targetType_ = int(setting.kind);
-            filterTargetTick_ = tickSerial_;
+            filterTargetTick_ = keys_.serial();
             filterTargetAge_ = filterTargetPeriod;
         }
         --filterTargetAge_;

@@ -26,17 +26,17 @@ using shapes::raisedCosine;
     // Fade out ahead of a coming change only when the read jumps there.
     double untilJump = std::numeric_limits<double>::infinity();
     double fade = fadeLength_;
-    if (toChange >= 1 && toChange <= fadeLength_ && !(tickState_.nextKey == current.key))
+    if (toChange >= 1 && toChange <= fadeLength_ && !(keys_.tick().nextKey == current.key))
     {
-        if (preFadeSerial_ != segmentSerial_ || preFadeChange_ != tickState_.changeSample)
+        if (preFadeSerial_ != segmentSerial_ || preFadeChange_ != keys_.tick().changeSample)
         {
             Segment trial;
-            begin(trial, tickState_.nextKey, now + toChange, 0.0, 0, call_.samplesPerBeat,
-                  *call_.layer, current);
+            begin(trial, keys_.tick().nextKey, now + toChange, 0.0, 0, keys_.call().samplesPerBeat,
+                  *keys_.call().layer, current);
             const double lagThen = lagAt(current, current.elapsed + toChange);
             preFadeJump_ = std::abs(lagThen - lagAt(trial, 0)) > jumpSamples;
             preFadeSerial_ = segmentSerial_;
-            preFadeChange_ = tickState_.changeSample;
+            preFadeChange_ = keys_.tick().changeSample;
         }
         if (preFadeJump_)
         {
@@ -66,6 +66,18 @@ using shapes::raisedCosine;
     lastGain_ = gain;
     sinceStart_ = std::min(sinceStart_ + 1, sinceStartCap);
     return gain;
+}
+
+// How far into its block the time lane is at `hostPos`: 0 for a block that
+// began before play started, or so long ago that its start left the history,
+// which plays from now.
+std::int64_t TimeEngine::elapsedInTimeBlock(const BeatPosition& at, std::int64_t now,
+                                            std::int64_t hostPos)
+{
+    const std::int64_t elapsed = keys_.sinceTimeBlockStart(at, hostPos);
+    if (elapsed < 1 || now - elapsed < restartAt_ || elapsed >= history_.maxLag() - maxBlock_ - 31)
+        return 0;
+    return elapsed;
 }
 
 // One call per chunk: the per-sample work inlines into this loop, so the
@@ -99,10 +111,10 @@ void TimeEngine::runSamples(float* const* buffer, int numChannels, int offset, i
 // within them, no filter, and a segment that fades nothing by itself.
 int TimeEngine::steadyRun(std::int64_t hostPos, int limit) const
 {
-    if (limit <= 0 || !call_.playing || recheckKeys_ || segmentFade_ > 0 || levelFade_ > 0 ||
+    if (limit <= 0 || !keys_.call().playing || recheckKeys_ || segmentFade_ > 0 || levelFade_ > 0 ||
         sinceStart_ < fadeIn1ms_ || filterPresence_ > 0.0f)
         return 0;
-    const TickState& state = tickState_;
+    const LaneKeys::TickState& state = keys_.tick();
     if (!state.valid || hostPos < state.firstSample || !state.keys[2].idle) return 0;
     std::int64_t end = std::min<std::int64_t>(state.nextSample, hostPos + limit);
     const Segment& current = segments_[std::size_t(current_)];
@@ -131,7 +143,7 @@ void TimeEngine::runSteady(float* const* buffer, int offset, int n, std::int64_t
     constexpr int span = 64;
     Segment& current = segments_[std::size_t(current_)];
     Level& level = levels_[std::size_t(currentLevel_)];
-    const int tick = tickState_.tick;
+    const int tick = keys_.tick().tick;
     preFading_ = false;
     lastGain_ = 1.0f;
     std::array<std::array<float, span>, 2> wet;
@@ -223,25 +235,25 @@ void TimeEngine::runSteady(float* const* buffer, int offset, int n, std::int64_t
     std::array<double, numLanes> progress{};
     std::int64_t toChange = 0;
     BeatPosition position{};
-    const Pattern& layer = *call_.layer;
+    const Pattern& layer = *keys_.call().layer;
 
     // Keys only change with the tick: within one, the lanes already play them.
     bool keysMayDiffer = true;
-    if (call_.playing)
+    if (keys_.call().playing)
     {
-        const TickState& state = tickState_;
+        const LaneKeys::TickState& state = keys_.tick();
         if (state.valid && hostPos >= state.firstSample && hostPos < state.nextSample)
         {
             // Still inside the tick last found: its keys hold.
             position.cycle = state.cycle;
             position.tick = state.tick;
-            position.phase = double(hostPos - delaySamples) * call_.beatsPerSample -
-                             double(position.cycle) * call_.patternBeats;
+            position.phase = double(hostPos - delaySamples) * keys_.call().beatsPerSample -
+                             double(position.cycle) * keys_.call().patternBeats;
             keysMayDiffer = false;
         }
         else
         {
-            position = positionInTick(hostPos, keysMayDiffer);
+            position = keys_.positionInTick(hostPos, keysMayDiffer);
         }
         keysMayDiffer = keysMayDiffer || recheckKeys_;
         recheckKeys_ = false;
@@ -249,13 +261,13 @@ void TimeEngine::runSteady(float* const* buffer, int offset, int n, std::int64_t
         // setting: the first two on a new tick, the filter lane while it plays.
         for (int lane = 0; lane < numLanes; ++lane)
         {
-            keys[lane] = &tickState_.keys[std::size_t(lane)];
+            keys[lane] = &keys_.tick().keys[std::size_t(lane)];
             if (!keysMayDiffer && !(lane == 2 && !keys[lane]->idle)) continue;
-            const double p = (position.phase - tickState_.startBeats[std::size_t(lane)]) *
-                             tickState_.lengthInverse[std::size_t(lane)];
+            const double p = (position.phase - keys_.tick().startBeats[std::size_t(lane)]) *
+                             keys_.tick().lengthInverse[std::size_t(lane)];
             progress[std::size_t(lane)] = std::clamp(p, 0.0, 1.0);
         }
-        if (tickState_.hasChange) toChange = tickState_.changeSample - hostPos;
+        if (keys_.tick().hasChange) toChange = keys_.tick().changeSample - hostPos;
     }
 
     // Time lane switch.
@@ -268,7 +280,8 @@ void TimeEngine::runSteady(float* const* buffer, int offset, int n, std::int64_t
         Segment& previous = segments_[std::size_t(current_ ^ 1)];
         previous.gatedLoop = false; // it crossfades its own loop while fading out
         Segment& current = segments_[std::size_t(current_)];
-        begin(current, *keys[0], now, progress[0], elapsed, call_.samplesPerBeat, layer, previous);
+        begin(current, *keys[0], now, progress[0], elapsed, keys_.call().samplesPerBeat, layer,
+              previous);
         current.gatedLoop = true;
         ++segmentSerial_;
         timeChanged = true;
@@ -284,8 +297,8 @@ void TimeEngine::runSteady(float* const* buffer, int offset, int n, std::int64_t
     {
         currentLevel_ ^= 1;
         levelFade_ = coldStart ? 0 : fadeLength_;
-        begin(levels_[std::size_t(currentLevel_)], *keys[1], progress[1], call_.samplesPerBeat,
-              layer);
+        begin(levels_[std::size_t(currentLevel_)], *keys[1], progress[1],
+              keys_.call().samplesPerBeat, layer);
         jointFade_ = timeChanged;
     }
     else if (timeChanged)
@@ -379,7 +392,7 @@ void TimeEngine::runSteady(float* const* buffer, int offset, int n, std::int64_t
         const std::size_t m = std::size_t(std::min(ch, engineChannels - 1));
         buffer[ch][i] = (wet[m] - dry[m]) * mixNow_ + dry[m] + kept[m];
     }
-    if (call_.playing) updateMeter(position.tick, peak);
+    if (keys_.call().playing) updateMeter(position.tick, peak);
 }
 
 } // namespace kavel

@@ -7,13 +7,6 @@
 namespace kavel
 {
 
-bool TimeEngine::Key::operator==(const Key& other) const
-{
-    if (idle || other.idle) return idle == other.idle;
-    return cycle == other.cycle && slot == other.slot && restarts == other.restarts &&
-           refreshIndex == other.refreshIndex && block == other.block;
-}
-
 TimeEngine::TimeEngine()
 {
     setSmoothMs(smoothMs_);
@@ -81,7 +74,7 @@ void TimeEngine::reset()
     filterPresence_ = 0.0f;
     filterWet_ = 1.0f;
     filterTargetAge_ = 0;
-    signature_.blockCount = -1;
+    keys_.clear();
     clearFilterStates();
 
     for (BandSplit& split : splits_)
@@ -98,7 +91,6 @@ void TimeEngine::reset()
     restartAt_ = 0;
     peakTick_ = -1;
     runningPeak_ = 0.0f;
-    tickState_.valid = false;
     preFadeSerial_ = ~std::uint64_t(0);
     playheadPlaying_.store(false, std::memory_order_relaxed);
 }
@@ -148,10 +140,7 @@ void TimeEngine::getInputPeaks(float* out) const
 
 Block TimeEngine::asPlayed(const Pattern& layer, const Block& block) const
 {
-    Block played = block;
-    if (refreshOverride_ != -1 && layer.canRefresh(block))
-        played.refresh = std::uint8_t(refreshOverride_);
-    return played;
+    return playedBlock(layer, block, refreshOverride_);
 }
 
 void TimeEngine::process(float* const* buffer, int numChannels, int numSamples,
@@ -177,24 +166,7 @@ void TimeEngine::process(float* const* buffer, int numChannels, int numSamples,
     }
     const double ppq = valid ? transport.ppq : 0.0;
 
-    call_.layer = &layer;
-    call_.slot = slot;
-    call_.playing = playing;
-    call_.samplesPerBeat = samplesPerBeat;
-    call_.beatsPerSample = 1.0 / samplesPerBeat;
-    call_.patternBeats = layer.beats();
-    call_.ticksPerBeat = patternTicks / call_.patternBeats;
-    call_.cyclesPerBeat = 1.0 / call_.patternBeats;
-    // Tables, filtered tables and tick state survive only while the layer
-    // and timing stay what they were built from.
-    if (!sameLayerAsLastCall(layer, slot, samplesPerBeat))
-    {
-        for (int lane = 0; lane < numLanes; ++lane)
-            layer.fillTickTable(tables_[std::size_t(lane)], Lane(lane));
-        for (FilteredCycle& f : filtered_)
-            f.valid = false;
-        tickState_.valid = false;
-    }
+    keys_.beginCall(layer, slot, playing, samplesPerBeat, restarts_, refreshOverride_);
     preFadeSerial_ = ~std::uint64_t(0);
     recheckKeys_ = true;
 
@@ -224,7 +196,8 @@ void TimeEngine::process(float* const* buffer, int numChannels, int numSamples,
 
     wasPlaying_ = playing;
     predictedPpq_ = transport.ppq + numSamples / samplesPerBeat;
-    const BeatPosition last = playing ? positionOf(hostSample + numSamples - 1) : BeatPosition{};
+    const BeatPosition last =
+        playing ? keys_.positionOf(hostSample + numSamples - 1) : BeatPosition{};
     publishPlayhead(playing, last, slot, bpm);
 }
 
@@ -240,17 +213,17 @@ void TimeEngine::runFastPath(float* const* buffer, int numChannels, int offset, 
     const std::int64_t ringStart = (history_.writeIndex() - n - delaySamples) & history_.mask();
     BeatPosition meterAt{};
     std::int64_t nextTickSample = 0;
-    if (call_.playing)
+    if (keys_.call().playing)
     {
-        meterAt = positionOf(firstHostSample);
-        nextTickSample = firstSampleOfTick(meterAt.absoluteTick() + 1);
+        meterAt = keys_.positionOf(firstHostSample);
+        nextTickSample = keys_.firstSampleOfTick(meterAt.absoluteTick() + 1);
     }
     if (ringQuiet && firstNow >= 0)
     {
         // The common case: nothing kept, all in the history.
         copyDry(buffer, numChannels, offset, n, ringStart);
         // The meter takes each tick's loudest sample.
-        for (int i = 0; call_.playing && i < n;)
+        for (int i = 0; keys_.call().playing && i < n;)
         {
             const int end =
                 int(std::clamp<std::int64_t>(nextTickSample - firstHostSample, i + 1, n));
@@ -264,8 +237,8 @@ void TimeEngine::runFastPath(float* const* buffer, int numChannels, int offset, 
             updateMeter(meterAt.tick, peak);
             if (end < n)
             {
-                meterAt = positionOf(firstHostSample + end);
-                nextTickSample = firstSampleOfTick(meterAt.absoluteTick() + 1);
+                meterAt = keys_.positionOf(firstHostSample + end);
+                nextTickSample = keys_.firstSampleOfTick(meterAt.absoluteTick() + 1);
             }
             i = end;
         }
@@ -296,12 +269,12 @@ void TimeEngine::runFastPath(float* const* buffer, int numChannels, int offset, 
                 buffer[ch][offset + i] = out;
                 peak = std::max(peak, std::abs(out));
             }
-            if (call_.playing)
+            if (keys_.call().playing)
             {
                 if (firstHostSample + i >= nextTickSample)
                 {
-                    meterAt = positionOf(firstHostSample + i);
-                    nextTickSample = firstSampleOfTick(meterAt.absoluteTick() + 1);
+                    meterAt = keys_.positionOf(firstHostSample + i);
+                    nextTickSample = keys_.firstSampleOfTick(meterAt.absoluteTick() + 1);
                 }
                 updateMeter(meterAt.tick, peak);
             }

@@ -15,6 +15,7 @@
 
 #include "engine/BandSplit.h"
 #include "engine/HistoryRing.h"
+#include "engine/LaneKeys.h"
 #include "ui/model/BlockTiming.h"
 #include "ui/model/Curve.h"
 #include "ui/model/Pattern.h"
@@ -55,6 +56,7 @@ public:
     };
 
     static constexpr int delaySamples = HistoryRing::headroom;
+    static_assert(LaneKeys::delaySamples == delaySamples);
     static constexpr int taps = HistoryRing::taps;
     static constexpr std::int64_t sinceStartCap = std::int64_t(1) << 30;
     // A change of the read position by more than this many samples is a
@@ -64,17 +66,7 @@ public:
     static constexpr std::int64_t curveLagMargin = taps;
 
     // What one lane plays at one sample; equal keys continue the same playback.
-    struct Key
-    {
-        bool idle = true;
-        std::int64_t cycle = 0;
-        std::int32_t slot = -1;
-        std::int32_t restarts = 0;
-        Block block{};
-        std::int32_t refreshIndex = 0;
-
-        bool operator==(const Key& other) const;
-    };
+    using Key = LaneKey;
 
     // One time-lane block being played from the history.
     struct Segment
@@ -192,41 +184,7 @@ public:
     const Segment& currentSegment() const { return segments_[std::size_t(current_)]; }
 
 private:
-    using TickTable = std::array<std::int8_t, patternTicks>;
-
-    // Where one host sample falls in the pattern.
-    struct BeatPosition
-    {
-        std::int64_t cycle = 0;
-        double phase = 0.0;
-        int tick = 0;
-        std::int64_t absoluteTick() const { return cycle * patternTicks + tick; }
-    };
-
-    // The lane tables of one cycle with the blocks that skip it removed.
-    struct FilteredCycle
-    {
-        bool valid = false;
-        std::int64_t cycle = 0;
-        std::array<TickTable, numLanes> lanes{};
-    };
-
-    // Everything about the lanes that stays fixed within one tick.
-    struct TickState
-    {
-        bool valid = false;
-        std::int64_t cycle = 0;
-        int tick = 0;
-        std::array<Key, numLanes> keys{};
-        std::array<int, numLanes> blockIndex{};
-        std::int64_t firstSample = 0; // host samples of this tick: [firstSample, nextSample)
-        std::int64_t nextSample = 0;
-        std::array<double, numLanes> startBeats{};
-        std::array<double, numLanes> lengthInverse{}; // 0 for an idle lane
-        bool hasChange = false;
-        std::int64_t changeSample = 0; // host sample of the time lane's next change
-        Key nextKey{};
-    };
+    using BeatPosition = LaneKeys::BeatPosition;
 
     // What the filter lane derives from its smoothed settings; recomputed
     // only when they change.
@@ -240,19 +198,6 @@ private:
         // Drive and destroy shaping, crush step and hold rate
         float drive = 0.0f, correction = 1.0f, step = 0.5f;
         double holdRate = 0.0;
-    };
-
-    // What the per-sample driver needs about the current call.
-    struct CallContext
-    {
-        const Pattern* layer = nullptr;
-        int slot = -1;
-        bool playing = false;
-        double samplesPerBeat = 24000.0;
-        double beatsPerSample = 1.0 / 24000.0;
-        double patternBeats = 4.0;
-        double ticksPerBeat = 48.0;
-        double cyclesPerBeat = 0.25;
     };
 
     HistoryRing history_;
@@ -316,7 +261,7 @@ private:
     StageCoefficients stage_{};
     // The filter block's setting is read every few samples; the 4 ms glide
     // smooths the steps.
-    std::uint32_t filterTargetTick_ = 0; // `tickSerial_` when the setting was read
+    std::uint32_t filterTargetTick_ = 0; // the lane keys' serial when the setting was read
     int filterTargetAge_ = 0;
     float targetWet_ = 1.0f;
     float targetLogCutoff_ = 9.9f;
@@ -347,26 +292,8 @@ private:
     std::int32_t restarts_ = 0;
     std::int64_t restartAt_ = 0;
 
-    // Per-call caches of the lane tables, their chance-filtered copies and
-    // the keys of the tick being played.
-    CallContext call_{};
-    std::array<TickTable, numLanes> tables_{};
-    std::array<FilteredCycle, 2> filtered_{};
-    TickState tickState_{};
-    std::uint32_t tickSerial_ = 0; // counts updates of the tick state
-    // What the caches above were built from; a call with the same keeps them.
-    struct LayerSignature
-    {
-        int blockCount = -1;
-        std::array<Block, Pattern::maxBlocks> blocks{};
-        std::array<std::uint8_t, Pattern::maxBlocks> curveTags{}; // of custom blocks
-        double beats = 0.0;
-        int slot = 0;
-        double samplesPerBeat = 0.0;
-        int refreshOverride = 0;
-        std::int32_t restarts = 0;
-    };
-    LayerSignature signature_{};
+    // The lane keys and their per-call caches.
+    LaneKeys keys_;
     bool recheckKeys_ = true; // the first sample of a call compares every lane's key
     // The pre-fade decision for one coming change of one segment.
     std::uint64_t segmentSerial_ = 0;
@@ -397,17 +324,8 @@ private:
     void runSteady(float* const* buffer, int offset, int n, std::int64_t firstNow,
                    bool splitRunning);
 
-    // Lane keys
-    bool sameLayerAsLastCall(const Pattern& layer, int slot, double samplesPerBeat);
-    BeatPosition positionOf(std::int64_t hostSample) const;
-    const FilteredCycle& filteredFor(std::int64_t cycle);
-    void updateTickState(const BeatPosition& at);
-    BeatPosition positionInTick(std::int64_t hostSample, bool& entered);
-    Key keyFor(int blockIndex, std::int64_t cycle, int tick) const;
-    std::int64_t firstSampleOfTick(std::int64_t absoluteTick) const;
-    std::int64_t elapsedInTimeBlock(const BeatPosition& at, std::int64_t now, std::int64_t hostPos);
-
     // Driver pieces
+    std::int64_t elapsedInTimeBlock(const BeatPosition& at, std::int64_t now, std::int64_t hostPos);
     float segmentGain(std::int64_t now, std::int64_t toChange);
     void updateMeter(int tick, float value);
     void filterStep(float* frame, const Key& key, double progress, const Pattern& layer);
