@@ -112,7 +112,7 @@ void TimeEngine::runSamples(float* const* buffer, int numChannels, int offset, i
 int TimeEngine::steadyRun(std::int64_t hostPos, int limit) const
 {
     if (limit <= 0 || !keys_.call().playing || recheckKeys_ || segmentFade_ > 0 || levelFade_ > 0 ||
-        sinceStart_ < fadeIn1ms_ || filterPresence_ > 0.0f)
+        sinceStart_ < fadeIn1ms_ || filter_.running())
         return 0;
     const LaneKeys::TickState& state = keys_.tick();
     if (!state.valid || hostPos < state.firstSample || !state.keys[2].idle) return 0;
@@ -360,8 +360,9 @@ void TimeEngine::runSteady(float* const* buffer, int offset, int n, std::int64_t
     }
 
     // Off and staying off: the filter states were cleared when it went off.
-    if (!keys[2]->idle || filterPresence_ > 0.0f)
-        filterStep(wet.data(), *keys[2], progress[2], layer);
+    if (!keys[2]->idle || filter_.running())
+        filter_.step(wet.data(), *keys[2], progress[2], layer, keys_.call().ticksPerBeat,
+                     keys_.serial());
 
     mixNow_ = mixNow_ < mixTarget_ ? std::min(mixTarget_, mixNow_ + mixStep_)
                                    : std::max(mixTarget_, mixNow_ - mixStep_);

@@ -71,11 +71,8 @@ void TimeEngine::reset()
     sinceStart_ = sinceStartCap;
     lastGain_ = 1.0f;
     mixNow_ = mixTarget_;
-    filterPresence_ = 0.0f;
-    filterWet_ = 1.0f;
-    filterTargetAge_ = 0;
+    filter_.clear();
     keys_.clear();
-    clearFilterStates();
 
     for (BandSplit& split : splits_)
         split.clear();
@@ -103,9 +100,8 @@ void TimeEngine::setSmoothMs(float ms)
     fade2ms_ = std::min(fadeLength_, std::max(1, int(std::lround(0.002 * sampleRate_))));
     mixStep_ = float(1.0 / (0.02 * sampleRate_));
     gainSlew_ = float(1.0 / (0.002 * sampleRate_));
-    presenceStep_ = 1.0f / float(fadeLength_);
     settingSmoothing_ = float(1.0 - std::exp(-1.0 / (0.004 * sampleRate_)));
-    envelopeDecay_ = float(std::exp(-1.0 / (0.05 * sampleRate_)));
+    filter_.configure(sampleRate_, channels_, fadeLength_);
 }
 
 void TimeEngine::setBand(Band band, float splitHz)
@@ -184,7 +180,7 @@ void TimeEngine::process(float* const* buffer, int numChannels, int numSamples,
         const Level& lev = levels_[std::size_t(currentLevel_)];
         const bool quiet = !hasBlocks && !splitRunning && seg.key.idle && segmentFade_ <= 0 &&
                            lev.key.idle && lev.gain == 1.0f && levelFade_ <= 0 &&
-                           filterPresence_ <= 0.0f && sinceStart_ >= fadeIn1ms_;
+                           !filter_.running() && sinceStart_ >= fadeIn1ms_;
         if (quiet)
         {
             runFastPath(buffer, numChannels, offset, n, hostSample + offset);

@@ -14,6 +14,7 @@
 // fields are relaxed atomics that editors may read from any thread.
 
 #include "engine/BandSplit.h"
+#include "engine/FilterStage.h"
 #include "engine/HistoryRing.h"
 #include "engine/LaneKeys.h"
 #include "ui/model/BlockTiming.h"
@@ -186,20 +187,6 @@ public:
 private:
     using BeatPosition = LaneKeys::BeatPosition;
 
-    // What the filter lane derives from its smoothed settings; recomputed
-    // only when they change.
-    struct StageCoefficients
-    {
-        int type = -1; // -1: nothing computed yet
-        float logCutoff = 0.0f;
-        float value = 0.0f;
-        // State-variable filter
-        float a1 = 1.0f, a2 = 0.0f, a3 = 0.0f, damping = 2.0f, gain = 1.0f;
-        // Drive and destroy shaping, crush step and hold rate
-        float drive = 0.0f, correction = 1.0f, step = 0.5f;
-        double holdRate = 0.0;
-    };
-
     HistoryRing history_;
 
     // Set-up
@@ -244,29 +231,9 @@ private:
     float bandAmount_ = 0.0f;
     float bandStep_ = 0.0f;
 
-    // Filter lane: how much of the stage is heard (0: off), its smoothed
-    // settings and the filter and crusher states.
-    float filterPresence_ = 0.0f;
-    float filterWet_ = 1.0f;
-    float filterLogCutoff_ = 9.9f;
-    float filterValue_ = 0.707f;
-    int filterType_ = 0;
-    float presenceStep_ = 1.0f;
-    float settingSmoothing_ = 1.0f;                      // fraction of the way per sample, 4 ms
-    float envelopeDecay_ = 0.0f;                         // the crusher's peak follower, 50 ms
-    std::array<std::array<float, 2>, 2> filterStates_{}; // [channel][integrator]
-    std::array<float, 2> crushHold_{};
-    std::array<float, 2> crushEnvelope_{};
-    double crushPhase_ = 1.0;
-    StageCoefficients stage_{};
-    // The filter block's setting is read every few samples; the 4 ms glide
-    // smooths the steps.
-    std::uint32_t filterTargetTick_ = 0; // the lane keys' serial when the setting was read
-    int filterTargetAge_ = 0;
-    float targetWet_ = 1.0f;
-    float targetLogCutoff_ = 9.9f;
-    float targetValue_ = 0.707f;
-    int targetType_ = 0;
+    // The filter lane's stage on the wet signal.
+    FilterStage filter_;
+    float settingSmoothing_ = 1.0f; // fraction of the way per sample, 4 ms
 
     // Grains
     int grainLength_ = 16;
@@ -328,10 +295,6 @@ private:
     std::int64_t elapsedInTimeBlock(const BeatPosition& at, std::int64_t now, std::int64_t hostPos);
     float segmentGain(std::int64_t now, std::int64_t toChange);
     void updateMeter(int tick, float value);
-    void filterStep(float* frame, const Key& key, double progress, const Pattern& layer);
-    void crushStep(float* frame, float amount);
-    void clearFilterStates();
-    void updateStageCoefficients();
 
     // Grains and Warm
     void setUpGrains(Segment& segment, std::int64_t firstSource) const;
