@@ -113,7 +113,8 @@ void TimeEngine::begin(Segment& segment, const Key& key, std::int64_t now, doubl
         if (segment.speed > 1.0)
             segment.travelOffset = remaining - halfTravel(segment.speed, remaining,
                                                           segment.glideSamples, segment.prevSpeed);
-        if (segment.keepPitch) setUpGrains(segment, now + std::llround(segment.travelOffset));
+        if (segment.keepPitch)
+            grains_.begin(segment.grains, segment.start, now + std::llround(segment.travelOffset));
         break;
     }
     case Mode::reverse:
@@ -146,7 +147,8 @@ void TimeEngine::begin(Segment& segment, const Key& key, std::int64_t now, doubl
             customSpeed(segment.curve, progress, segment.blockBeats, segment.msPerBeat);
         segment.curveGain = float(standstillGain(speed));
         segment.keepPitch = segment.curve.keep != 0;
-        if (segment.keepPitch) setUpGrains(segment, now - std::llround(segment.lag));
+        if (segment.keepPitch)
+            grains_.begin(segment.grains, segment.start, now - std::llround(segment.lag));
         break;
     }
     default:

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace kavel
 {
@@ -25,18 +24,7 @@ void TimeEngine::prepare(double sampleRate, int maxBlock, int channels)
 
     history_.prepare(channels_, maxBlock_ + std::int64_t(span) + 32);
 
-    // Grains: a 25 ms hop, aligned within 8 ms of where the read head is due.
-    grainLength_ = int(std::max<long long>(16, std::llround(0.025 * sampleRate_)));
-    searchRadius_ = int(std::max<long long>(4, std::llround(0.008 * sampleRate_)));
-    grainWindow_.resize(std::size_t(2 * grainLength_));
-    for (std::size_t j = 0; j < grainWindow_.size(); ++j)
-        // A full Hann window (rise and fall), not the one-way raised-cosine fade.
-        grainWindow_[j] =
-            float(0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * double(j) / (2.0 * grainLength_)));
-    const int referencePoints = grainLength_ / 4 + 1;
-    grainReference_.assign(std::size_t(referencePoints), 0.0f);
-    searchSignal_.assign(std::size_t(2 * searchRadius_ + 4 * referencePoints + 8), 0.0f);
-    searchCoarse_.assign(std::size_t(2 * searchRadius_ / 4 + referencePoints + 8), 0.0f);
+    grains_.prepare(sampleRate_);
 
     for (int ch = 0; ch < 2; ++ch)
     {

@@ -15,6 +15,7 @@
 
 #include "engine/BandSplit.h"
 #include "engine/FilterStage.h"
+#include "engine/GrainReader.h"
 #include "engine/HistoryRing.h"
 #include "engine/LaneKeys.h"
 #include "ui/model/BlockTiming.h"
@@ -101,12 +102,8 @@ public:
         bool gatedLoop = false;
         bool keepPitch = false;
 
-        // Grains: two windowed reads at the recorded rate, a hop apart.
-        std::array<std::int64_t, 2> grainSource{}; // history index each grain began reading at
-        std::array<std::int64_t, 2> grainStart{};  // `elapsed` when each grain began
-        std::int32_t grainSlot = 0;                // the newest grain
-        std::int64_t grainCount = 0;
-        std::int64_t nextGrain = 0; // `elapsed` at which the next grain begins
+        // Pitch-keeping blocks read grains instead.
+        Grains grains{};
 
         // Warm: two one-poles per channel whose cutoff follows the read speed.
         bool warmPrimed = false;
@@ -171,8 +168,6 @@ public:
     double sampleRate() const { return sampleRate_; }
     int channels() const { return channels_; }
     int fadeLength() const { return fadeLength_; }
-    int grainLength() const { return grainLength_; }
-    int searchRadius() const { return searchRadius_; }
     float smoothMs() const { return smoothMs_; }
     Band band() const { return band_; }
     float splitHz() const { return splitHz_; }
@@ -235,13 +230,8 @@ private:
     FilterStage filter_;
     float settingSmoothing_ = 1.0f; // fraction of the way per sample, 4 ms
 
-    // Grains
-    int grainLength_ = 16;
-    int searchRadius_ = 4;
-    std::vector<float> grainWindow_;    // 2 * grainLength, two a hop apart sum to 1
-    std::vector<float> grainReference_; // the old grain's continuation, decimated by 4
-    std::vector<float> searchSignal_;   // channel sums over the searched span
-    std::vector<float> searchCoarse_;   // the same, decimated by 4
+    // Reads pitch-keeping blocks as grains.
+    GrainReader grains_;
 
     // Meter
     std::array<float, patternTicks> inputPeaks_{};
@@ -297,12 +287,7 @@ private:
     void updateMeter(int tick, float value);
 
     // Grains and Warm
-    void setUpGrains(Segment& segment, std::int64_t firstSource) const;
-    void startGrain(Segment& segment);
-    std::int64_t alignGrain(std::int64_t continuation, std::int64_t points, std::int64_t lead,
-                            std::int64_t lo, std::int64_t hi);
     void renderGrains(Segment& segment, float* frame);
-    void channelSums(std::int64_t from, std::int64_t count, std::int64_t stride, float* out) const;
     void warm(Segment& segment, float* frame);
     void publishPlayhead(bool playing, const BeatPosition& last, int slot, double bpm);
 };
