@@ -111,8 +111,8 @@ void TimeEngine::runSamples(float* const* buffer, int numChannels, int offset, i
 // within them, no filter, and a segment that fades nothing by itself.
 int TimeEngine::steadyRun(std::int64_t hostPos, int limit) const
 {
-    if (limit <= 0 || !keys_.call().playing || recheckKeys_ || segmentFade_ > 0 || levelFade_ > 0 ||
-        sinceStart_ < fadeIn1ms_ || filter_.running())
+    if (limit <= 0 || !keys_.call().playing || recheckKeys_ || segmentFade_ > 0 ||
+        volume_.fading() > 0 || sinceStart_ < fadeIn1ms_ || filter_.running())
         return 0;
     const LaneKeys::TickState& state = keys_.tick();
     if (!state.valid || hostPos < state.firstSample || !state.keys[2].idle) return 0;
@@ -142,7 +142,7 @@ void TimeEngine::runSteady(float* const* buffer, int offset, int n, std::int64_t
 {
     constexpr int span = 64;
     Segment& current = segments_[std::size_t(current_)];
-    Level& level = levels_[std::size_t(currentLevel_)];
+    Level& level = volume_.current();
     const int tick = keys_.tick().tick;
     preFading_ = false;
     lastGain_ = 1.0f;
@@ -157,7 +157,7 @@ void TimeEngine::runSteady(float* const* buffer, int offset, int n, std::int64_t
         {
             std::array<float, 2> frame{};
             render(current, frame.data());
-            const float gain = advance(level);
+            const float gain = level.advance(gainSlew_);
             wet[0][std::size_t(k)] = frame[0] * gain;
             wet[1][std::size_t(k)] = frame[1] * gain;
         }
@@ -293,12 +293,10 @@ void TimeEngine::runSteady(float* const* buffer, int offset, int n, std::int64_t
     const float gain = segmentGain(now, toChange);
 
     // Volume lane switch.
-    if (keysMayDiffer && !(*keys[1] == levels_[std::size_t(currentLevel_)].key))
+    if (keysMayDiffer && !(*keys[1] == volume_.current().key))
     {
-        currentLevel_ ^= 1;
-        levelFade_ = coldStart ? 0 : fadeLength_;
-        begin(levels_[std::size_t(currentLevel_)], *keys[1], progress[1],
-              keys_.call().samplesPerBeat, layer);
+        volume_.change(*keys[1], progress[1], keys_.call().samplesPerBeat, layer,
+                       coldStart ? 0 : fadeLength_);
         jointFade_ = timeChanged;
     }
     else if (timeChanged)
@@ -311,8 +309,8 @@ void TimeEngine::runSteady(float* const* buffer, int offset, int n, std::int64_t
     render(segments_[std::size_t(current_)], wet.data());
     for (int ch = 0; ch < engineChannels; ++ch)
         wet[std::size_t(ch)] *= gain;
-    const float gainA = advance(levels_[std::size_t(currentLevel_)]);
-    Level& previousLevel = levels_[std::size_t(currentLevel_ ^ 1)];
+    const float gainA = volume_.current().advance(gainSlew_);
+    Level& previousLevel = volume_.previous();
     bool levelApplied = false;
     if (segmentFade_ > 0)
     {
@@ -322,13 +320,13 @@ void TimeEngine::runSteady(float* const* buffer, int offset, int n, std::int64_t
         if (jointFade_)
         {
             // Time and volume changed together: fade the two products.
-            const float gainB = advance(previousLevel);
+            const float gainB = previousLevel.advance(gainSlew_);
             for (int ch = 0; ch < engineChannels; ++ch)
             {
                 const float p = gainB * prev[std::size_t(ch)];
                 wet[std::size_t(ch)] = (gainA * wet[std::size_t(ch)] - p) * e + p;
             }
-            levelFade_ = std::max(0, levelFade_ - 1);
+            volume_.stepFade();
             levelApplied = true;
         }
         else
@@ -341,16 +339,16 @@ void TimeEngine::runSteady(float* const* buffer, int offset, int n, std::int64_t
     }
     if (!levelApplied)
     {
-        if (levelFade_ > 0)
+        if (volume_.fading() > 0)
         {
-            const float gainB = advance(previousLevel);
-            const float e = float(raisedCosine(1.0 - double(levelFade_) / fadeLength_));
+            const float gainB = previousLevel.advance(gainSlew_);
+            const float e = float(raisedCosine(1.0 - double(volume_.fading()) / fadeLength_));
             for (int ch = 0; ch < engineChannels; ++ch)
             {
                 const float w = wet[std::size_t(ch)];
                 wet[std::size_t(ch)] = (gainA * w - gainB * w) * e + gainB * w;
             }
-            --levelFade_;
+            volume_.stepFade();
         }
         else
         {

@@ -48,12 +48,9 @@ void TimeEngine::reset()
         s = Segment{};
         s.start = -delaySamples;
     }
-    for (Level& l : levels_)
-        l = Level{};
     current_ = 0;
-    currentLevel_ = 0;
     segmentFade_ = 0;
-    levelFade_ = 0;
+    volume_.clear();
     jointFade_ = false;
     preFading_ = false;
     sinceStart_ = sinceStartCap;
@@ -165,9 +162,9 @@ void TimeEngine::process(float* const* buffer, int numChannels, int numSamples,
         history_.write(input, n);
 
         const Segment& seg = segments_[std::size_t(current_)];
-        const Level& lev = levels_[std::size_t(currentLevel_)];
+        const Level& lev = volume_.current();
         const bool quiet = !hasBlocks && !splitRunning && seg.key.idle && segmentFade_ <= 0 &&
-                           lev.key.idle && lev.gain == 1.0f && levelFade_ <= 0 &&
+                           lev.key.idle && lev.gain == 1.0f && volume_.fading() <= 0 &&
                            !filter_.running() && sinceStart_ >= fadeIn1ms_;
         if (quiet)
         {
@@ -267,7 +264,7 @@ void TimeEngine::runFastPath(float* const* buffer, int numChannels, int offset, 
     if (!ringQuiet) keepDelayQuiet_ += n;
 
     segments_[std::size_t(current_)].elapsed += n;
-    levels_[std::size_t(currentLevel_)].count += n;
+    volume_.current().count += n;
     sinceStart_ = std::min(sinceStart_ + n, sinceStartCap);
     lastGain_ = 1.0f;
     const float step = float(n) * mixStep_;

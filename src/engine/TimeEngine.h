@@ -18,6 +18,7 @@
 #include "engine/GrainReader.h"
 #include "engine/HistoryRing.h"
 #include "engine/LaneKeys.h"
+#include "engine/VolumeLane.h"
 #include "ui/model/BlockTiming.h"
 #include "ui/model/Curve.h"
 #include "ui/model/Pattern.h"
@@ -113,20 +114,6 @@ public:
         std::array<std::array<float, 2>, 2> warmStates{}; // [channel][pole]
     };
 
-    // One volume-lane block: a gain per sample.
-    struct Level
-    {
-        Key key{};
-        std::uint32_t variant = 0;
-        std::int64_t count = 0;
-        double base = 0.0;
-        double blockSamples = 1.0;
-        double blockBeats = 1.0;
-        float gain = 1.0f;
-        bool drawn = false;
-        Curve curve{};
-    };
-
     TimeEngine();
 
     void prepare(double sampleRate, int maxBlock, int channels);
@@ -149,10 +136,7 @@ public:
     void begin(Segment& segment, const Key& key, std::int64_t now, double progress,
                std::int64_t elapsedInBlock, double samplesPerBeat, const Pattern& layer,
                const Segment& previous) const;
-    void begin(Level& level, const Key& key, double progress, double samplesPerBeat,
-               const Pattern& layer) const;
     void render(Segment& segment, float* frame);
-    float advance(Level& level) const;
     double lagAt(const Segment& segment, std::int64_t t) const;
     static double speedNow(const Segment& segment);
 
@@ -203,11 +187,9 @@ private:
     float smoothMs_ = 4.0f;
     float gainSlew_ = 1.0f;
 
-    // Levels: [currentLevel_] applies, the other fades out.
-    std::array<Level, 2> levels_{};
-    int currentLevel_ = 0;
-    int levelFade_ = 0;
-    bool jointFade_ = false;
+    // The volume lane's levels.
+    VolumeLane volume_;
+    bool jointFade_ = false; // the volume lane's fade runs with the time lane's
 
     // Band split
     std::array<BandSplit, 2> splits_{};
@@ -292,25 +274,7 @@ private:
     void publishPlayhead(bool playing, const BeatPosition& last, int slot, double bpm);
 };
 
-// Defined here so that the per-sample callers in every file inline these.
-// The volume lane's gain for the next sample, slew-limited so that hard gates
-// do not click.
-inline float TimeEngine::advance(Level& level) const
-{
-    if (level.key.idle)
-    {
-        ++level.count;
-        return level.gain;
-    }
-    const double x = double(level.count) / level.blockSamples + level.base;
-    const double beats = level.blockBeats * x;
-    const float target =
-        level.drawn ? drawnGain(level.curve, x, beats) : volumeGain(int(level.variant), x, beats);
-    level.gain += std::clamp(target - level.gain, -gainSlew_, gainSlew_);
-    ++level.count;
-    return level.gain;
-}
-
+// Defined here so that the per-sample callers in every file inline it.
 inline void TimeEngine::updateMeter(int tick, float value)
 {
     if (tick != peakTick_)
