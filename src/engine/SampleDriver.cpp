@@ -164,11 +164,11 @@ void TimeEngine::runSteady(float* const* buffer, int offset, int n, std::int64_t
         sinceStart_ = std::min(sinceStart_ + m, sinceStartCap);
 
         // The kept part: silent once the ring has held only zeros for its length.
-        if (!splitRunning && keepDelayQuiet_ >= delaySamples)
+        if (!splitRunning && keptDelay_.quiet())
         {
             for (auto& channel : kept)
                 std::fill_n(channel.begin(), m, 0.0f);
-            keepDelayIndex_ = (keepDelayIndex_ + m) & (delaySamples - 1);
+            keptDelay_.skipQuiet(m);
         }
         else
         {
@@ -176,14 +176,9 @@ void TimeEngine::runSteady(float* const* buffer, int offset, int n, std::int64_t
             {
                 const int offsetInChunk = splitRunning ? (offset + done + k) % maxBlock_ : 0;
                 for (int ch = 0; ch < 2; ++ch)
-                {
-                    float& slot = keepDelay_[std::size_t(ch)][std::size_t(keepDelayIndex_)];
-                    kept[std::size_t(ch)][std::size_t(k)] = slot;
-                    slot = splitRunning ? keptPart_[std::size_t(ch)][std::size_t(offsetInChunk)]
-                                        : 0.0f;
-                }
-                keepDelayIndex_ = (keepDelayIndex_ + 1) & (delaySamples - 1);
-                keepDelayQuiet_ = splitRunning ? 0 : std::min(keepDelayQuiet_ + 1, delaySamples);
+                    kept[std::size_t(ch)][std::size_t(k)] = keptDelay_.exchange(
+                        ch, splitRunning ? input_.kept(ch)[offsetInChunk] : 0.0f);
+                keptDelay_.advance(splitRunning);
             }
         }
 
@@ -370,13 +365,9 @@ void TimeEngine::runSteady(float* const* buffer, int offset, int n, std::int64_t
     std::array<float, 2> kept{};
     const int offsetInChunk = splitRunning ? i % maxBlock_ : 0;
     for (int ch = 0; ch < engineChannels; ++ch)
-    {
-        float& slot = keepDelay_[std::size_t(ch)][std::size_t(keepDelayIndex_)];
-        kept[std::size_t(ch)] = slot;
-        slot = splitRunning ? keptPart_[std::size_t(ch)][std::size_t(offsetInChunk)] : 0.0f;
-    }
-    keepDelayIndex_ = (keepDelayIndex_ + 1) & (delaySamples - 1);
-    keepDelayQuiet_ = splitRunning ? 0 : std::min(keepDelayQuiet_ + 1, delaySamples);
+        kept[std::size_t(ch)] =
+            keptDelay_.exchange(ch, splitRunning ? input_.kept(ch)[offsetInChunk] : 0.0f);
+    keptDelay_.advance(splitRunning);
 
     std::array<float, 2> dry{};
     float peak = 0.0f;

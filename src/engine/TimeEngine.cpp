@@ -26,13 +26,7 @@ void TimeEngine::prepare(double sampleRate, int maxBlock, int channels)
 
     grains_.prepare(sampleRate_);
 
-    for (int ch = 0; ch < 2; ++ch)
-    {
-        engineInput_[std::size_t(ch)].assign(std::size_t(maxBlock_), 0.0f);
-        keptPart_[std::size_t(ch)].assign(std::size_t(maxBlock_), 0.0f);
-    }
-
-    bandStep_ = float(1.0 / (0.02 * sampleRate_));
+    input_.prepare(sampleRate_, maxBlock_, channels_);
     setSmoothMs(smoothMs_);
     reset();
 }
@@ -59,14 +53,8 @@ void TimeEngine::reset()
     filter_.clear();
     keys_.clear();
 
-    for (BandSplit& split : splits_)
-        split.clear();
-    for (auto& ring : keepDelay_)
-        ring.fill(0.0f);
-    keepDelayIndex_ = 0;
-    keepDelayQuiet_ = delaySamples;
-    activeBand_ = Band::full;
-    bandAmount_ = 0.0f;
+    input_.clear();
+    keptDelay_.clear();
 
     ++restarts_;
     wasPlaying_ = false;
@@ -91,8 +79,7 @@ void TimeEngine::setSmoothMs(float ms)
 
 void TimeEngine::setBand(Band band, float splitHz)
 {
-    band_ = (band == Band::highs || band == Band::lows) ? band : Band::full;
-    if (!std::isnan(splitHz)) splitHz_ = std::clamp(splitHz, 20.0f, 5000.0f);
+    input_.setBand(band, splitHz);
 }
 
 void TimeEngine::setResample(Resample resample)
@@ -157,8 +144,8 @@ void TimeEngine::process(float* const* buffer, int numChannels, int numSamples,
     for (int offset = 0; offset < numSamples; offset += maxBlock_)
     {
         const int n = std::min(maxBlock_, numSamples - offset);
-        const bool splitRunning = splitBand(buffer, numChannels, offset, n, playing, hasBlocks);
-        const float* input[] = {engineInput_[0].data(), engineInput_[1].data()};
+        const bool splitRunning = input_.take(buffer, numChannels, offset, n, playing && hasBlocks);
+        const float* input[] = {input_.input(0), input_.input(1)};
         history_.write(input, n);
 
         const Segment& seg = segments_[std::size_t(current_)];
@@ -187,7 +174,7 @@ void TimeEngine::runFastPath(float* const* buffer, int numChannels, int offset, 
 {
     const std::int64_t firstNow = history_.written() - n - delaySamples;
     // The kept-part ring still holds the tail of an ended split for 8 samples.
-    const bool ringQuiet = keepDelayQuiet_ >= delaySamples;
+    const bool ringQuiet = keptDelay_.quiet();
     // Dry samples come straight from the ring: the delayed clock never runs
     // past the newest sample, and only the first 8 after a reset precede the
     // history.
@@ -232,12 +219,8 @@ void TimeEngine::runFastPath(float* const* buffer, int numChannels, int offset, 
             if (!ringQuiet)
             {
                 for (int ch = 0; ch < channels_; ++ch)
-                {
-                    kept[std::size_t(ch)] =
-                        keepDelay_[std::size_t(ch)][std::size_t(keepDelayIndex_)];
-                    keepDelay_[std::size_t(ch)][std::size_t(keepDelayIndex_)] = 0.0f;
-                }
-                keepDelayIndex_ = (keepDelayIndex_ + 1) % delaySamples;
+                    kept[std::size_t(ch)] = keptDelay_.exchange(ch, 0.0f);
+                keptDelay_.next();
             }
             const bool inHistory = firstNow + i >= 0;
             const std::int64_t position = (ringStart + i) & history_.mask();
@@ -261,7 +244,7 @@ void TimeEngine::runFastPath(float* const* buffer, int numChannels, int offset, 
             }
         }
     }
-    if (!ringQuiet) keepDelayQuiet_ += n;
+    if (!ringQuiet) keptDelay_.drained(n);
 
     segments_[std::size_t(current_)].elapsed += n;
     volume_.current().count += n;

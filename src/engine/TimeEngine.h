@@ -13,7 +13,7 @@
 // message thread for set-up while the audio thread is held off). The playhead
 // fields are relaxed atomics that editors may read from any thread.
 
-#include "engine/BandSplit.h"
+#include "engine/BandInput.h"
 #include "engine/FilterStage.h"
 #include "engine/GrainReader.h"
 #include "engine/HistoryRing.h"
@@ -27,7 +27,6 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <vector>
 
 namespace kavel
 {
@@ -43,12 +42,7 @@ class TimeEngine
 {
 public:
     // The part of the spectrum the effect applies to; the rest stays dry.
-    enum class Band : int
-    {
-        full = 0,
-        highs = 1,
-        lows = 2,
-    };
+    using Band = EffectBand;
 
     // How fractional history positions are read.
     enum class Resample : int
@@ -59,7 +53,7 @@ public:
     };
 
     static constexpr int delaySamples = HistoryRing::headroom;
-    static_assert(LaneKeys::delaySamples == delaySamples);
+    static_assert(LaneKeys::delaySamples == delaySamples && KeptDelay::length == delaySamples);
     static constexpr int taps = HistoryRing::taps;
     static constexpr std::int64_t sinceStartCap = std::int64_t(1) << 30;
     // A change of the read position by more than this many samples is a
@@ -153,8 +147,8 @@ public:
     int channels() const { return channels_; }
     int fadeLength() const { return fadeLength_; }
     float smoothMs() const { return smoothMs_; }
-    Band band() const { return band_; }
-    float splitHz() const { return splitHz_; }
+    Band band() const { return input_.band(); }
+    float splitHz() const { return input_.splitHz(); }
     Resample resample() const { return resample_; }
     int refreshOverride() const { return refreshOverride_; }
     std::int32_t restarts() const { return restarts_; }
@@ -191,22 +185,13 @@ private:
     VolumeLane volume_;
     bool jointFade_ = false; // the volume lane's fade runs with the time lane's
 
-    // Band split
-    std::array<BandSplit, 2> splits_{};
-    std::array<std::vector<float>, 2> engineInput_{};
-    std::array<std::vector<float>, 2> keptPart_{};
-    std::array<std::array<float, delaySamples>, 2> keepDelay_{};
-    int keepDelayIndex_ = 0;
-    int keepDelayQuiet_ = delaySamples; // samples since a non-zero kept value went in
+    // The input of each chunk, and its kept part on the way round the effect.
+    BandInput input_;
+    KeptDelay keptDelay_;
 
     // Settings
-    Band band_ = Band::full;
     Resample resample_ = Resample::clean;
     int refreshOverride_ = -1;
-    Band activeBand_ = Band::full;
-    float splitHz_ = 200.0f;
-    float bandAmount_ = 0.0f;
-    float bandStep_ = 0.0f;
 
     // The filter lane's stage on the wet signal.
     FilterStage filter_;
@@ -249,8 +234,6 @@ private:
     std::atomic<std::int32_t> processCount_{0};
 
     // Per chunk
-    bool splitBand(float* const* buffer, int numChannels, int offset, int n, bool playing,
-                   bool hasBlocks);
     void runFastPath(float* const* buffer, int numChannels, int offset, int n,
                      std::int64_t firstHostSample);
     void copyDry(float* const* buffer, int numChannels, int offset, int n,
