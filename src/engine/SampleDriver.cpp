@@ -25,8 +25,8 @@ using shapes::raisedCosine;
 
     // Fade out ahead of a coming change only when the read jumps there.
     double untilJump = std::numeric_limits<double>::infinity();
-    double fade = fadeLength_;
-    if (toChange >= 1 && toChange <= fadeLength_ && !(keys_.tick().nextKey == current.key))
+    double fade = fades_.length;
+    if (toChange >= 1 && toChange <= fades_.length && !(keys_.tick().nextKey == current.key))
     {
         if (preFadeSerial_ != segmentSerial_ || preFadeChange_ != keys_.tick().changeSample)
         {
@@ -42,7 +42,7 @@ using shapes::raisedCosine;
         {
             preFading_ = true;
             untilJump = double(toChange);
-            fade = repeat ? fadeLength_ : fade2ms_;
+            fade = repeat ? fades_.length : fades_.out2ms;
         }
     }
     // A gated repeat also jumps at the end of its loop.
@@ -52,14 +52,14 @@ using shapes::raisedCosine;
         if (double(r) < untilJump && (toChange < 1 || r < toChange))
         {
             untilJump = double(r);
-            fade = double(std::min<std::int64_t>(fadeLength_, current.loopLength / 2));
+            fade = double(std::min<std::int64_t>(fades_.length, current.loopLength / 2));
             preFading_ = false;
         }
     }
 
     // Past the end of a fade the shape is 1: no division needed.
     const double fadeIn =
-        sinceStart_ >= fadeIn1ms_ ? 1.0 : raisedCosine(double(sinceStart_) / fadeIn1ms_);
+        sinceStart_ >= fades_.in1ms ? 1.0 : raisedCosine(double(sinceStart_) / fades_.in1ms);
     const double fadeOut =
         std::isinf(untilJump) ? 1.0 : raisedCosine(untilJump / std::max(fade, 1.0));
     const float gain = float(std::min(fadeIn, fadeOut));
@@ -112,7 +112,7 @@ void TimeEngine::runSamples(float* const* buffer, int numChannels, int offset, i
 int TimeEngine::steadyRun(std::int64_t hostPos, int limit) const
 {
     if (limit <= 0 || !keys_.call().playing || recheckKeys_ || segmentFade_ > 0 ||
-        volume_.fading() > 0 || sinceStart_ < fadeIn1ms_ || filter_.running())
+        volume_.fading() > 0 || sinceStart_ < fades_.in1ms || filter_.running())
         return 0;
     const LaneKeys::TickState& state = keys_.tick();
     if (!state.valid || hostPos < state.firstSample || !state.keys[2].idle) return 0;
@@ -123,12 +123,12 @@ int TimeEngine::steadyRun(std::int64_t hostPos, int limit) const
         // A repeat fades in as its loop restarts and out ahead of the loop's
         // end (see segmentGain): steady from after the one to before the other.
         if (current.loopPosition == 0 && current.elapsed > 0) return 0;
-        const std::int64_t fade =
-            std::max<std::int64_t>(1, std::min<std::int64_t>(fadeLength_, current.loopLength / 2));
+        const std::int64_t fade = std::max<std::int64_t>(
+            1, std::min<std::int64_t>(fades_.length, current.loopLength / 2));
         end = std::min(end, hostPos + current.loopLength - current.loopPosition - fade + 1);
     }
     // A coming change may fade out ahead of it: stop short of its fade.
-    if (state.hasChange) end = std::min<std::int64_t>(end, state.changeSample - fadeLength_);
+    if (state.hasChange) end = std::min<std::int64_t>(end, state.changeSample - fades_.length);
     return int(std::max<std::int64_t>(0, end - hostPos));
 }
 
@@ -157,7 +157,7 @@ void TimeEngine::runSteady(float* const* buffer, int offset, int n, std::int64_t
         {
             std::array<float, 2> frame{};
             render(current, frame.data());
-            const float gain = level.advance(gainSlew_);
+            const float gain = level.advance(fades_.gainSlew);
             wet[0][std::size_t(k)] = frame[0] * gain;
             wet[1][std::size_t(k)] = frame[1] * gain;
         }
@@ -182,14 +182,10 @@ void TimeEngine::runSteady(float* const* buffer, int offset, int n, std::int64_t
             }
         }
 
-        float mixNow = mixNow_;
+        LinearRamp ramp = mix_;
         for (int k = 0; k < m; ++k)
-        {
-            mixNow = mixNow < mixTarget_ ? std::min(mixTarget_, mixNow + mixStep_)
-                                         : std::max(mixTarget_, mixNow - mixStep_);
-            mix[std::size_t(k)] = mixNow;
-        }
-        mixNow_ = mixNow;
+            mix[std::size_t(k)] = ramp.next();
+        mix_.now = ramp.now;
 
         const std::int64_t now = firstNow + done;
         const std::int64_t firstSlot = history_.slotOf(now);
@@ -216,7 +212,7 @@ void TimeEngine::runSteady(float* const* buffer, int offset, int n, std::int64_t
                 out[k] = (w[j] - d[j]) * mix[j] + d[j] + k2[j];
             }
         }
-        updateMeter(tick, peak);
+        meter_.update(tick, peak);
     }
 }
 
@@ -282,7 +278,7 @@ void TimeEngine::runSteady(float* const* buffer, int offset, int n, std::int64_t
         timeChanged = true;
         // A segment already faded out needs no crossfade: the new one fades in.
         coldStart = preFading_ || lastGain_ < 0.5f;
-        segmentFade_ = coldStart ? 0 : fadeLength_;
+        segmentFade_ = coldStart ? 0 : fades_.length;
         if (coldStart) sinceStart_ = 0;
     }
     const float gain = segmentGain(now, toChange);
@@ -291,7 +287,7 @@ void TimeEngine::runSteady(float* const* buffer, int offset, int n, std::int64_t
     if (keysMayDiffer && !(*keys[1] == volume_.current().key))
     {
         volume_.change(*keys[1], progress[1], keys_.call().samplesPerBeat, layer,
-                       coldStart ? 0 : fadeLength_);
+                       coldStart ? 0 : fades_.length);
         jointFade_ = timeChanged;
     }
     else if (timeChanged)
@@ -304,18 +300,18 @@ void TimeEngine::runSteady(float* const* buffer, int offset, int n, std::int64_t
     render(segments_[std::size_t(current_)], wet.data());
     for (int ch = 0; ch < engineChannels; ++ch)
         wet[std::size_t(ch)] *= gain;
-    const float gainA = volume_.current().advance(gainSlew_);
+    const float gainA = volume_.current().advance(fades_.gainSlew);
     Level& previousLevel = volume_.previous();
     bool levelApplied = false;
     if (segmentFade_ > 0)
     {
         std::array<float, 2> prev{};
         render(segments_[std::size_t(current_ ^ 1)], prev.data());
-        const float e = float(raisedCosine(1.0 - double(segmentFade_) / fadeLength_));
+        const float e = float(raisedCosine(1.0 - double(segmentFade_) / fades_.length));
         if (jointFade_)
         {
             // Time and volume changed together: fade the two products.
-            const float gainB = previousLevel.advance(gainSlew_);
+            const float gainB = previousLevel.advance(fades_.gainSlew);
             for (int ch = 0; ch < engineChannels; ++ch)
             {
                 const float p = gainB * prev[std::size_t(ch)];
@@ -336,8 +332,8 @@ void TimeEngine::runSteady(float* const* buffer, int offset, int n, std::int64_t
     {
         if (volume_.fading() > 0)
         {
-            const float gainB = previousLevel.advance(gainSlew_);
-            const float e = float(raisedCosine(1.0 - double(volume_.fading()) / fadeLength_));
+            const float gainB = previousLevel.advance(fades_.gainSlew);
+            const float e = float(raisedCosine(1.0 - double(volume_.fading()) / fades_.length));
             for (int ch = 0; ch < engineChannels; ++ch)
             {
                 const float w = wet[std::size_t(ch)];
@@ -357,8 +353,7 @@ void TimeEngine::runSteady(float* const* buffer, int offset, int n, std::int64_t
         filter_.step(wet.data(), *keys[2], progress[2], layer, keys_.call().ticksPerBeat,
                      keys_.serial());
 
-    mixNow_ = mixNow_ < mixTarget_ ? std::min(mixTarget_, mixNow_ + mixStep_)
-                                   : std::max(mixTarget_, mixNow_ - mixStep_);
+    const float mixNow = mix_.next();
 
     // The kept part went round the effect; it comes back 8 samples later,
     // in step with the delayed clock.
@@ -380,9 +375,9 @@ void TimeEngine::runSteady(float* const* buffer, int offset, int n, std::int64_t
     for (int ch = 0; ch < numChannels; ++ch)
     {
         const std::size_t m = std::size_t(std::min(ch, engineChannels - 1));
-        buffer[ch][i] = (wet[m] - dry[m]) * mixNow_ + dry[m] + kept[m];
+        buffer[ch][i] = (wet[m] - dry[m]) * mixNow + dry[m] + kept[m];
     }
-    if (keys_.call().playing) updateMeter(position.tick, peak);
+    if (keys_.call().playing) meter_.update(position.tick, peak);
 }
 
 } // namespace kavel

@@ -191,7 +191,7 @@ void TimeEngine::render(Segment& s, float* frame)
     {
     case Mode::repeat:
     {
-        const std::int64_t e = std::min<std::int64_t>(fadeLength_, s.loopLength / 2);
+        const std::int64_t e = std::min<std::int64_t>(fades_.length, s.loopLength / 2);
         const bool ownFade = s.looped && !s.gatedLoop && s.loopPosition < e;
         const float w = ownFade ? float(raisedCosine(double(s.loopPosition) / double(e))) : 1.0f;
         for (int ch = 0; ch < channels_; ++ch)
@@ -290,12 +290,12 @@ void TimeEngine::render(Segment& s, float* frame)
         if (std::abs(newLag - s.lag) > jumpSamples)
         {
             s.oldLag = s.lag;
-            s.jumpFade = fadeLength_;
+            s.jumpFade = fades_.length;
         }
         s.lag = newLag;
         const float target =
             float(standstillGain(customSpeed(s.curve, x, s.blockBeats, s.msPerBeat)));
-        s.curveGain += std::clamp(target - s.curveGain, -gainSlew_, gainSlew_);
+        s.curveGain += std::clamp(target - s.curveGain, -fades_.gainSlew, fades_.gainSlew);
 
         const double present = double(s.start) + elapsed;
         if (s.curveGain > 0.0f)
@@ -312,7 +312,7 @@ void TimeEngine::render(Segment& s, float* frame)
         if (s.jumpFade >= 1)
         {
             // Crossfade from the read head before the jump.
-            const float w = float(raisedCosine(1.0 - double(s.jumpFade) / double(fadeLength_)));
+            const float w = float(raisedCosine(1.0 - double(s.jumpFade) / double(fades_.length)));
             std::array<float, 2> old{};
             history_.readFrame(present - s.oldLag, old.data());
             for (int ch = 0; ch < channels_; ++ch)

@@ -49,7 +49,7 @@ void TimeEngine::reset()
     preFading_ = false;
     sinceStart_ = sinceStartCap;
     lastGain_ = 1.0f;
-    mixNow_ = mixTarget_;
+    mix_.now = mix_.target;
     filter_.clear();
     keys_.clear();
 
@@ -59,8 +59,7 @@ void TimeEngine::reset()
     ++restarts_;
     wasPlaying_ = false;
     restartAt_ = 0;
-    peakTick_ = -1;
-    runningPeak_ = 0.0f;
+    meter_.restart();
     preFadeSerial_ = ~std::uint64_t(0);
     playheadPlaying_.store(false, std::memory_order_relaxed);
 }
@@ -68,13 +67,9 @@ void TimeEngine::reset()
 void TimeEngine::setSmoothMs(float ms)
 {
     if (!std::isnan(ms)) smoothMs_ = std::clamp(ms, 0.5f, 50.0f);
-    fadeLength_ = std::max(1, int(std::lround(double(smoothMs_) * sampleRate_ / 1000.0)));
-    fadeIn1ms_ = std::min(fadeLength_, std::max(1, int(std::lround(0.001 * sampleRate_))));
-    fade2ms_ = std::min(fadeLength_, std::max(1, int(std::lround(0.002 * sampleRate_))));
-    mixStep_ = float(1.0 / (0.02 * sampleRate_));
-    gainSlew_ = float(1.0 / (0.002 * sampleRate_));
-    settingSmoothing_ = float(1.0 - std::exp(-1.0 / (0.004 * sampleRate_)));
-    filter_.configure(sampleRate_, channels_, fadeLength_);
+    fades_.set(sampleRate_, smoothMs_);
+    mix_.step = float(1.0 / (0.02 * sampleRate_));
+    filter_.configure(sampleRate_, channels_, fades_.length);
 }
 
 void TimeEngine::setBand(Band band, float splitHz)
@@ -98,12 +93,12 @@ void TimeEngine::setRefreshOverride(int sixteenths)
 
 void TimeEngine::setMixTarget(float amount)
 {
-    if (!std::isnan(amount)) mixTarget_ = std::clamp(amount, 0.0f, 1.0f);
+    if (!std::isnan(amount)) mix_.target = std::clamp(amount, 0.0f, 1.0f);
 }
 
 void TimeEngine::getInputPeaks(float* out) const
 {
-    std::copy(inputPeaks_.begin(), inputPeaks_.end(), out);
+    meter_.copyTo(out);
 }
 
 Block TimeEngine::asPlayed(const Pattern& layer, const Block& block) const
@@ -152,7 +147,7 @@ void TimeEngine::process(float* const* buffer, int numChannels, int numSamples,
         const Level& lev = volume_.current();
         const bool quiet = !hasBlocks && !splitRunning && seg.key.idle && segmentFade_ <= 0 &&
                            lev.key.idle && lev.gain == 1.0f && volume_.fading() <= 0 &&
-                           !filter_.running() && sinceStart_ >= fadeIn1ms_;
+                           !filter_.running() && sinceStart_ >= fades_.in1ms;
         if (quiet)
         {
             runFastPath(buffer, numChannels, offset, n, hostSample + offset);
@@ -202,7 +197,7 @@ void TimeEngine::runFastPath(float* const* buffer, int numChannels, int offset, 
                 for (int k = i; k < end; ++k)
                     peak = std::max(peak, std::abs(out[k]));
             }
-            updateMeter(meterAt.tick, peak);
+            meter_.update(meterAt.tick, peak);
             if (end < n)
             {
                 meterAt = keys_.positionOf(firstHostSample + end);
@@ -240,7 +235,7 @@ void TimeEngine::runFastPath(float* const* buffer, int numChannels, int offset, 
                     meterAt = keys_.positionOf(firstHostSample + i);
                     nextTickSample = keys_.firstSampleOfTick(meterAt.absoluteTick() + 1);
                 }
-                updateMeter(meterAt.tick, peak);
+                meter_.update(meterAt.tick, peak);
             }
         }
     }
@@ -250,9 +245,7 @@ void TimeEngine::runFastPath(float* const* buffer, int numChannels, int offset, 
     volume_.current().count += n;
     sinceStart_ = std::min(sinceStart_ + n, sinceStartCap);
     lastGain_ = 1.0f;
-    const float step = float(n) * mixStep_;
-    mixNow_ = mixNow_ < mixTarget_ ? std::min(mixTarget_, mixNow_ + step)
-                                   : std::max(mixTarget_, mixNow_ - step);
+    mix_.skip(n);
 }
 
 // The dry signal of a chunk straight from the ring, in at most two spans.

@@ -17,7 +17,9 @@
 #include "engine/FilterStage.h"
 #include "engine/GrainReader.h"
 #include "engine/HistoryRing.h"
+#include "engine/InputMeter.h"
 #include "engine/LaneKeys.h"
+#include "engine/Smoothing.h"
 #include "engine/VolumeLane.h"
 #include "ui/model/BlockTiming.h"
 #include "ui/model/Curve.h"
@@ -145,7 +147,7 @@ public:
     // Read-only views for tests and editors.
     double sampleRate() const { return sampleRate_; }
     int channels() const { return channels_; }
-    int fadeLength() const { return fadeLength_; }
+    int fadeLength() const { return fades_.length; }
     float smoothMs() const { return smoothMs_; }
     Band band() const { return input_.band(); }
     float splitHz() const { return input_.splitHz(); }
@@ -171,15 +173,14 @@ private:
     std::array<Segment, 2> segments_{};
     int current_ = 0;
 
-    int fadeLength_ = 1;
     int segmentFade_ = 0;
-    int fadeIn1ms_ = 1;
-    int fade2ms_ = 1;
     std::int64_t sinceStart_ = sinceStartCap;
     bool preFading_ = false;
     float lastGain_ = 1.0f;
+
+    // The Smooth setting and the fades and glides that follow from it.
     float smoothMs_ = 4.0f;
-    float gainSlew_ = 1.0f;
+    FadeTimes fades_;
 
     // The volume lane's levels.
     VolumeLane volume_;
@@ -195,20 +196,12 @@ private:
 
     // The filter lane's stage on the wet signal.
     FilterStage filter_;
-    float settingSmoothing_ = 1.0f; // fraction of the way per sample, 4 ms
 
     // Reads pitch-keeping blocks as grains.
     GrainReader grains_;
 
-    // Meter
-    std::array<float, patternTicks> inputPeaks_{};
-    int peakTick_ = -1;
-    float runningPeak_ = 0.0f;
-
-    // Mix
-    float mixTarget_ = 1.0f;
-    float mixNow_ = 1.0f;
-    float mixStep_ = 0.0f;
+    InputMeter meter_;
+    LinearRamp mix_; // the dry/wet amount
 
     // Transport memory
     bool wasPlaying_ = false;
@@ -249,24 +242,11 @@ private:
     // Driver pieces
     std::int64_t elapsedInTimeBlock(const BeatPosition& at, std::int64_t now, std::int64_t hostPos);
     float segmentGain(std::int64_t now, std::int64_t toChange);
-    void updateMeter(int tick, float value);
 
     // Grains and Warm
     void renderGrains(Segment& segment, float* frame);
     void warm(Segment& segment, float* frame);
     void publishPlayhead(bool playing, const BeatPosition& last, int slot, double bpm);
 };
-
-// Defined here so that the per-sample callers in every file inline it.
-inline void TimeEngine::updateMeter(int tick, float value)
-{
-    if (tick != peakTick_)
-    {
-        if (peakTick_ >= 0) inputPeaks_[std::size_t(peakTick_)] = runningPeak_;
-        peakTick_ = tick;
-        runningPeak_ = 0.0f;
-    }
-    runningPeak_ = std::max(runningPeak_, value);
-}
 
 } // namespace kavel
