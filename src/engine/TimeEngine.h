@@ -19,6 +19,7 @@
 #include "engine/HistoryRing.h"
 #include "engine/InputMeter.h"
 #include "engine/LaneKeys.h"
+#include "engine/Segment.h"
 #include "engine/Smoothing.h"
 #include "engine/VolumeLane.h"
 #include "ui/model/BlockTiming.h"
@@ -57,58 +58,6 @@ public:
     static constexpr int delaySamples = HistoryRing::headroom;
     static_assert(LaneKeys::delaySamples == delaySamples && KeptDelay::length == delaySamples);
     static constexpr int taps = HistoryRing::taps;
-    static constexpr std::int64_t sinceStartCap = std::int64_t(1) << 30;
-    // A change of the read position by more than this many samples is a
-    // jump, which gets a crossfade; smaller changes play through.
-    static constexpr double jumpSamples = 16.0;
-    // Curve reads stay this far inside the history, room for the taps.
-    static constexpr std::int64_t curveLagMargin = taps;
-
-    // What one lane plays at one sample; equal keys continue the same playback.
-    using Key = LaneKey;
-
-    // One time-lane block being played from the history.
-    struct Segment
-    {
-        Key key{};
-        std::uint8_t mode = 0;
-        std::uint32_t variant = 0;
-        std::int64_t start = 0;
-        std::int64_t elapsed = 0;
-        double base = 0.0;
-        double blockSamples = 1.0;
-        double blockBeats = 1.0;
-        double speed = 1.0;
-        double travelOffset = 0.0;
-        double glideSamples = 0.0;
-        double prevSpeed = 1.0;
-        double tapePower = 0.0;
-        double tapeExponent = 1.0; // 4^tapePower, kept to spare a pow per sample
-        double baseTravel = 0.0;   // the tape curve's travel at `base`
-        double scratchOmega = 0.0;
-        Curve curve{};
-        double msPerBeat = 500.0;
-        double refreshFraction = 0.0;
-        double lag = 0.0;
-        double oldLag = 0.0;
-        std::int32_t jumpFade = 0;
-        float curveGain = 1.0f;
-        std::int64_t loopLength = 1;
-        std::int64_t loopPosition = 0;
-        bool looped = false;
-        bool gatedLoop = false;
-        bool keepPitch = false;
-
-        // Pitch-keeping blocks read grains instead.
-        Grains grains{};
-
-        // Warm: two one-poles per channel whose cutoff follows the read speed.
-        bool warmPrimed = false;
-        double lastLag = 0.0;
-        float warmCoef = 1.0f;
-        float warmMix = 0.0f;
-        std::array<std::array<float, 2>, 2> warmStates{}; // [channel][pole]
-    };
 
     TimeEngine();
 
@@ -127,14 +76,6 @@ public:
 
     void process(float* const* buffer, int numChannels, int numSamples, const Transport& transport,
                  const Pattern& layer, int slot);
-
-    // Segment and level playback.
-    void begin(Segment& segment, const Key& key, std::int64_t now, double progress,
-               std::int64_t elapsedInBlock, double samplesPerBeat, const Pattern& layer,
-               const Segment& previous) const;
-    void render(Segment& segment, float* frame);
-    double lagAt(const Segment& segment, std::int64_t t) const;
-    static double speedNow(const Segment& segment);
 
     // Playhead, readable from other threads.
     bool playheadPlaying() const { return playheadPlaying_.load(std::memory_order_relaxed); }
@@ -157,10 +98,17 @@ public:
     std::int64_t maxLag() const { return history_.maxLag(); }
     // The recorded input and its reads.
     const HistoryRing& history() const { return history_; }
-    const Segment& currentSegment() const { return segments_[std::size_t(current_)]; }
 
 private:
+    using Key = LaneKey;
     using BeatPosition = LaneKeys::BeatPosition;
+
+    static constexpr std::int64_t sinceStartCap = std::int64_t(1) << 30;
+    // A change of the read position by more than this many samples is a
+    // jump, which gets a crossfade; smaller changes play through.
+    static constexpr double jumpSamples = 16.0;
+    // Curve reads stay this far inside the history, room for the taps.
+    static constexpr std::int64_t curveLagMargin = taps;
 
     HistoryRing history_;
 
@@ -243,9 +191,17 @@ private:
     std::int64_t elapsedInTimeBlock(const BeatPosition& at, std::int64_t now, std::int64_t hostPos);
     float segmentGain(std::int64_t now, std::int64_t toChange);
 
-    // Grains and Warm
+    // Segment playback: how a time-lane block begins, where it reads on
+    // every sample and how far behind the present it is.
+    void begin(Segment& segment, const Key& key, std::int64_t now, double progress,
+               std::int64_t elapsedInBlock, double samplesPerBeat, const Pattern& layer,
+               const Segment& previous) const;
+    void render(Segment& segment, float* frame);
+    double lagAt(const Segment& segment, std::int64_t t) const;
+    static double speedNow(const Segment& segment);
     void renderGrains(Segment& segment, float* frame);
     void warm(Segment& segment, float* frame);
+
     void publishPlayhead(bool playing, const BeatPosition& last, int slot, double bpm);
 };
 
