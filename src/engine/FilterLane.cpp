@@ -122,25 +122,25 @@ void FilterStage::updateCoefficients()
     c.a3 = g * c.a2;
 }
 
-void FilterStage::step(float* frame, const LaneKey& key, double progress, const Pattern& layer,
-                       double ticksPerBeat, std::uint32_t tickSerial)
+void FilterStage::step(float* frame, const LaneKey& key, double progress, const LaneKeys& keys)
 {
     float targetPresence = 0.0f;
     if (!key.idle)
     {
         // Read the block's setting afresh in every new tick (keys change only
         // there) and every `filterTargetPeriod` samples.
-        if (targetAge_ <= 0 || tickSerial != targetTick_)
+        if (targetAge_ <= 0 || keys.serial() != targetTick_)
         {
             const Block& block = key.block;
-            const double blockBeats = block.length / ticksPerBeat;
-            const FilterSetting setting = layer.filterOf(block, progress, blockBeats * progress);
+            const double blockBeats = block.length / keys.call().ticksPerBeat;
+            const FilterSetting setting =
+                keys.call().layer->filterOf(block, progress, blockBeats * progress);
             targetLogCutoff_ =
                 float(std::log(std::clamp(setting.cutoff, 20.0, 0.45 * sampleRate_)));
             targetValue_ = float(setting.q);
             targetWet_ = float(block.wet) / 100.0f;
             targetType_ = int(setting.kind);
-            targetTick_ = tickSerial;
+            targetTick_ = keys.serial();
             targetAge_ = filterTargetPeriod;
         }
         --targetAge_;

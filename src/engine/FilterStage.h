@@ -7,7 +7,6 @@
 // the filter type changes, so that no state jumps are heard.
 
 #include "engine/LaneKeys.h"
-#include "ui/model/Pattern.h"
 
 #include <array>
 #include <cstdint>
@@ -27,9 +26,9 @@ public:
     bool running() const { return presence_ > 0.0f; }
 
     // Runs one frame through the stage. `key` is the filter lane's, at
-    // `progress` through its block; `tickSerial` changes with every new tick.
-    void step(float* frame, const LaneKey& key, double progress, const Pattern& layer,
-              double ticksPerBeat, std::uint32_t tickSerial);
+    // `progress` through its block; `keys` gives the call's layer and timing
+    // and tells when a new tick begins.
+    void step(float* frame, const LaneKey& key, double progress, const LaneKeys& keys);
 
 private:
     // What the stage derives from its smoothed settings; recomputed only

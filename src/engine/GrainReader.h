@@ -63,4 +63,28 @@ private:
     std::vector<float> coarse_;    // the same, decimated by 4
 };
 
+// Defined here so that the segment's grain render inlines it.
+inline void GrainReader::read(const Grains& g, std::int64_t elapsed, float* frame,
+                              const HistoryRing& history) const
+{
+    float sums[2] = {0.0f, 0.0f};
+    const std::int64_t windowLength = 2 * std::int64_t(length_);
+    const int channels = history.channels();
+    const int lastChannel = channels - 1;
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        const std::int64_t d = elapsed - g.start[std::size_t(slot)];
+        if (d < 0 || d >= windowLength) continue;
+        // Exact history samples: the pitch stays as recorded.
+        const std::int64_t index = g.source[std::size_t(slot)] + d;
+        if (!history.holds(index)) continue; // silence
+        const float w = window_[std::size_t(d)];
+        const float* sample = history.channel(0) + history.slotOf(index);
+        sums[0] += w * sample[0];
+        sums[1] += w * sample[lastChannel * history.capacity()]; // unused for one channel
+    }
+    for (int ch = 0; ch < channels; ++ch)
+        frame[ch] = sums[ch];
+}
+
 } // namespace kavel

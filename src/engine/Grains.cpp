@@ -34,6 +34,8 @@ float dot(const float* a, const float* b, std::int64_t n)
 void channelSums(const HistoryRing& history, std::int64_t from, std::int64_t count,
                  std::int64_t stride, float* out)
 {
+    const bool stereo = history.channels() == 2;
+    const std::int64_t capacity = history.capacity();
     for (std::int64_t k = 0; k < count; ++k)
     {
         const std::int64_t index = from + k * stride;
@@ -44,7 +46,7 @@ void channelSums(const HistoryRing& history, std::int64_t from, std::int64_t cou
         }
         const float* sample = history.channel(0) + history.slotOf(index);
         float sum = sample[0];
-        if (history.channels() == 2) sum += sample[history.capacity()];
+        if (stereo) sum += sample[capacity];
         out[k] = sum;
     }
 }
@@ -76,29 +78,6 @@ void GrainReader::begin(Grains& g, std::int64_t now, std::int64_t firstSource) c
     g.slot = 1;
     g.next = length_;
     g.count = 0;
-}
-
-void GrainReader::read(const Grains& g, std::int64_t elapsed, float* frame,
-                       const HistoryRing& history) const
-{
-    float sums[2] = {0.0f, 0.0f};
-    const std::int64_t windowLength = 2 * std::int64_t(length_);
-    const int channels = history.channels();
-    const int lastChannel = channels - 1;
-    for (int slot = 0; slot < 2; ++slot)
-    {
-        const std::int64_t d = elapsed - g.start[std::size_t(slot)];
-        if (d < 0 || d >= windowLength) continue;
-        // Exact history samples: the pitch stays as recorded.
-        const std::int64_t index = g.source[std::size_t(slot)] + d;
-        if (!history.holds(index)) continue; // silence
-        const float w = window_[std::size_t(d)];
-        const float* sample = history.channel(0) + history.slotOf(index);
-        sums[0] += w * sample[0];
-        sums[1] += w * sample[lastChannel * history.capacity()]; // unused for one channel
-    }
-    for (int ch = 0; ch < channels; ++ch)
-        frame[ch] = sums[ch];
 }
 
 void GrainReader::start(Grains& g, std::int64_t elapsed, std::int64_t present, std::int64_t target,
@@ -204,22 +183,25 @@ std::int64_t GrainReader::align(std::int64_t continuation, std::int64_t points, 
     return best;
 }
 
+// A new grain, where the block's read head is due. Apart from the per-sample
+// read below so that the read keeps few registers to save.
+[[gnu::noinline]] void TimeEngine::startGrain(Segment& s)
+{
+    const std::int64_t present = s.start + s.elapsed;
+    const std::int64_t number = s.grains.count + 1; // the grain about to start
+    std::int64_t target = 0;
+    if (s.mode == std::uint8_t(Mode::custom))
+        target = present - std::llround(lagAt(s, s.elapsed));
+    else
+        target =
+            s.start + std::llround(double(number * grains_.length()) * s.speed + s.travelOffset);
+    grains_.start(s.grains, s.elapsed, present, target, history_);
+}
+
 // Out of line from the segment's render, as the grain reads are.
 void TimeEngine::renderGrains(Segment& s, float* frame)
 {
-    if (grains_.due(s.grains, s.elapsed))
-    {
-        // Where the block's read head is due for the grain about to start.
-        const std::int64_t present = s.start + s.elapsed;
-        const std::int64_t number = s.grains.count + 1;
-        std::int64_t target = 0;
-        if (s.mode == std::uint8_t(Mode::custom))
-            target = present - std::llround(lagAt(s, s.elapsed));
-        else
-            target = s.start +
-                     std::llround(double(number * grains_.length()) * s.speed + s.travelOffset);
-        grains_.start(s.grains, s.elapsed, present, target, history_);
-    }
+    if (grains_.due(s.grains, s.elapsed)) startGrain(s);
     grains_.read(s.grains, s.elapsed, frame, history_);
 }
 

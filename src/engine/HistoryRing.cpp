@@ -38,22 +38,6 @@ void HistoryRing::clear()
     newest_ = -1;
 }
 
-void HistoryRing::write(const float* const* input, int n)
-{
-    for (int ch = 0; ch < channels_; ++ch)
-    {
-        const float* in = input[ch];
-        float* ring = data_.data() + ch * capacity_;
-        // Up to the ring's end, then on from its start (n never exceeds it).
-        const std::int64_t first = std::min<std::int64_t>(n, capacity_ - writeIndex_);
-        std::copy_n(in, first, ring + writeIndex_);
-        std::copy_n(in + first, n - first, ring);
-    }
-    writeIndex_ = (writeIndex_ + n) & mask_;
-    written_ += n;
-    newest_ = written_ - 1;
-}
-
 float HistoryRing::interpolated(int channel, double position) const
 {
     std::array<float, 2> frame{};

@@ -11,6 +11,7 @@
 
 #include "engine/Kernel.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -82,6 +83,23 @@ inline float HistoryRing::at(int channel, std::int64_t index) const
     if (index < 0 || index > newest_ || newest_ - index > maxLag_) return 0.0f;
     const std::int64_t position = (writeIndex_ - (newest_ - index) - 1) & mask_;
     return data_[std::size_t(channel * capacity_ + position)];
+}
+
+// Once per chunk, inlined into the engine's chunk loop.
+inline void HistoryRing::write(const float* const* input, int n)
+{
+    for (int ch = 0; ch < channels_; ++ch)
+    {
+        const float* in = input[ch];
+        float* ring = data_.data() + ch * capacity_;
+        // Up to the ring's end, then on from its start (n never exceeds it).
+        const std::int64_t first = std::min<std::int64_t>(n, capacity_ - writeIndex_);
+        std::copy_n(in, first, ring + writeIndex_);
+        std::copy_n(in + first, n - first, ring);
+    }
+    writeIndex_ = (writeIndex_ + n) & mask_;
+    written_ += n;
+    newest_ = written_ - 1;
 }
 
 } // namespace kavel

@@ -25,31 +25,6 @@ Block playedBlock(const Pattern& layer, const Block& block, int refreshOverride)
     return played;
 }
 
-void LaneKeys::beginCall(const Pattern& layer, int slot, bool playing, double samplesPerBeat,
-                         std::int32_t restarts, int refreshOverride)
-{
-    call_.layer = &layer;
-    call_.slot = slot;
-    call_.playing = playing;
-    call_.samplesPerBeat = samplesPerBeat;
-    call_.beatsPerSample = 1.0 / samplesPerBeat;
-    call_.patternBeats = layer.beats();
-    call_.ticksPerBeat = patternTicks / call_.patternBeats;
-    call_.cyclesPerBeat = 1.0 / call_.patternBeats;
-    call_.restarts = restarts;
-    call_.refreshOverride = refreshOverride;
-    // Tables, filtered tables and tick state survive only while the layer
-    // and timing stay what they were built from.
-    if (!sameLayerAsLastCall())
-    {
-        for (int lane = 0; lane < numLanes; ++lane)
-            layer.fillTickTable(tables_[std::size_t(lane)], Lane(lane));
-        for (FilteredCycle& f : filtered_)
-            f.valid = false;
-        tickState_.valid = false;
-    }
-}
-
 void LaneKeys::clear()
 {
     signature_.blockCount = -1;

@@ -349,9 +349,7 @@ void TimeEngine::runSteady(float* const* buffer, int offset, int n, std::int64_t
     }
 
     // Off and staying off: the filter states were cleared when it went off.
-    if (!keys[2]->idle || filter_.running())
-        filter_.step(wet.data(), *keys[2], progress[2], layer, keys_.call().ticksPerBeat,
-                     keys_.serial());
+    if (!keys[2]->idle || filter_.running()) filter_.step(wet.data(), *keys[2], progress[2], keys_);
 
     const float mixNow = mix_.next();
 

@@ -200,6 +200,7 @@ private:
     double lagAt(const Segment& segment, std::int64_t t) const;
     static double speedNow(const Segment& segment);
     void renderGrains(Segment& segment, float* frame);
+    void startGrain(Segment& segment);
     void warm(Segment& segment, float* frame);
 
     void publishPlayhead(bool playing, const BeatPosition& last, int slot, double bpm);

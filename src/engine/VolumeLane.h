@@ -31,8 +31,9 @@ struct Level
     // Plays `key`'s block from `progress` through it (an idle key: gain 1).
     void begin(const LaneKey& key, double progress, double samplesPerBeat, const Pattern& layer);
     // The gain for the next sample, moving at most `slew` per sample so that
-    // hard gates do not click.
-    float advance(float slew);
+    // hard gates do not click. `slew` is taken by reference and read after the
+    // shape's call, so that the callers' loops need not keep it across it.
+    float advance(const float& slew);
 };
 
 // The level that applies and the one fading out.
@@ -70,7 +71,7 @@ private:
 };
 
 // Defined here so that the per-sample callers in every file inline it.
-inline float Level::advance(float slew)
+inline float Level::advance(const float& slew)
 {
     if (key.idle)
     {
