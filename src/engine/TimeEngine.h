@@ -9,6 +9,14 @@
 // 16-tap interpolating read always has 8 samples after its read point. The dry
 // output is the input delayed by the same 8 samples.
 //
+// The engine is the driver: each stage is a unit that owns its state, held
+// here as a plain member: the chunk's input and kept part (BandInput,
+// KeptDelay), the history ring and its reads (HistoryRing), the lane keys and
+// tick cache (LaneKeys), the grain reader (GrainReader), the volume lane
+// (VolumeLane), the filter stage (FilterStage), the fade times and mix ramp
+// (FadeTimes, LinearRamp) and the input meter (InputMeter). The time lane's
+// segments (Segment) are begun, rendered and crossfaded here.
+//
 // Threading: one thread at a time uses an engine (the audio thread, or the
 // message thread for set-up while the audio thread is held off). The playhead
 // fields are relaxed atomics that editors may read from any thread.
