@@ -2,7 +2,7 @@
 // and soft clipping relative to a peak follower, so that the drive sounds
 // the same whatever the input level.
 
-#include "engine/TimeEngine.h"
+#include "engine/FilterStage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,9 +19,9 @@ constexpr float tinyEnvelope = 1e-20f;
 
 } // namespace
 
-void TimeEngine::crushStep(float* frame, float amount)
+void FilterStage::crush(float* frame, float amount)
 {
-    const StageCoefficients& c = stage_;
+    const Coefficients& c = coefficients_;
     const float e = c.drive;
     const float f = c.correction;
 
@@ -41,7 +41,7 @@ void TimeEngine::crushStep(float* frame, float amount)
     auto mixed = [amount](float x, float z, float envelope)
     { return x + (std::clamp(z, -envelope, envelope) - x) * amount; };
 
-    if (filterType_ == int(FilterKind::drive))
+    if (type_ == int(FilterKind::drive))
     {
         for (int ch = 0; ch < channels_; ++ch)
         {

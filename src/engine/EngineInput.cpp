@@ -1,9 +1,7 @@
-// The engine's input for one chunk: the buffer itself, or, while a band is
-// chosen, the chosen band with the rest set aside as the kept part, which
-// bypasses the effect and is added back 8 samples later.
+// The engine's input for one chunk (see BandInput.h).
 
+#include "engine/BandInput.h"
 #include "engine/Shapes.h"
-#include "engine/TimeEngine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,18 +10,43 @@
 namespace kavel
 {
 
-bool TimeEngine::splitBand(float* const* buffer, int numChannels, int offset, int n, bool playing,
-                           bool hasBlocks)
+void BandInput::prepare(double sampleRate, int maxBlock, int channels)
 {
-    const Band target = playing && hasBlocks ? band_ : Band::full;
+    sampleRate_ = sampleRate;
+    channels_ = channels;
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        input_[std::size_t(ch)].assign(std::size_t(maxBlock), 0.0f);
+        kept_[std::size_t(ch)].assign(std::size_t(maxBlock), 0.0f);
+    }
+    step_ = float(1.0 / (0.02 * sampleRate_));
+}
+
+void BandInput::clear()
+{
+    for (BandSplit& split : splits_)
+        split.clear();
+    active_ = EffectBand::full;
+    amount_ = 0.0f;
+}
+
+void BandInput::setBand(EffectBand band, float splitHz)
+{
+    band_ = (band == EffectBand::highs || band == EffectBand::lows) ? band : EffectBand::full;
+    if (!std::isnan(splitHz)) splitHz_ = std::clamp(splitHz, 20.0f, 5000.0f);
+}
+
+bool BandInput::take(float* const* buffer, int numChannels, int offset, int n, bool engaged)
+{
+    const EffectBand target = engaged ? band_ : EffectBand::full;
     const bool running =
-        !(target == Band::full && activeBand_ == Band::full && bandAmount_ <= 0.0f);
+        !(target == EffectBand::full && active_ == EffectBand::full && amount_ <= 0.0f);
 
     if (!running)
     {
         for (int ch = 0; ch < channels_; ++ch)
         {
-            float* in = engineInput_[std::size_t(ch)].data();
+            float* in = input_[std::size_t(ch)].data();
             if (ch < numChannels)
                 std::copy_n(buffer[ch] + offset, n, in);
             else
@@ -39,26 +62,26 @@ bool TimeEngine::splitBand(float* const* buffer, int numChannels, int offset, in
 
     for (int i = 0; i < n; ++i)
     {
-        if (target == activeBand_)
+        if (target == active_)
         {
-            if (activeBand_ != Band::full) bandAmount_ = std::min(1.0f, bandAmount_ + bandStep_);
+            if (active_ != EffectBand::full) amount_ = std::min(1.0f, amount_ + step_);
         }
         else
         {
-            bandAmount_ = std::max(0.0f, bandAmount_ - bandStep_);
-            if (bandAmount_ <= 0.0f) activeBand_ = target;
+            amount_ = std::max(0.0f, amount_ - step_);
+            if (amount_ <= 0.0f) active_ = target;
         }
-        const float a = float(shapes::raisedCosine(double(bandAmount_)));
+        const float a = float(shapes::raisedCosine(double(amount_)));
 
         for (int ch = 0; ch < channels_; ++ch)
         {
             const float x = ch < numChannels ? buffer[ch][offset + i] : 0.0f;
             const BandSplit::Parts parts = splits_[std::size_t(ch)].process(x);
-            const bool highs = activeBand_ == Band::highs;
+            const bool highs = active_ == EffectBand::highs;
             const float effected = highs ? parts.high : parts.low;
             const float kept = highs ? parts.low : parts.high;
-            engineInput_[std::size_t(ch)][std::size_t(i)] = x + (effected - x) * a;
-            keptPart_[std::size_t(ch)][std::size_t(i)] = kept * a;
+            input_[std::size_t(ch)][std::size_t(i)] = x + (effected - x) * a;
+            kept_[std::size_t(ch)][std::size_t(i)] = kept * a;
         }
     }
     return true;

@@ -1,10 +1,10 @@
-// The filter lane: a state-variable filter (low-pass, high-pass, band-pass,
-// notch) or the crusher on the wet signal. Setting changes glide; the stage
-// fades in when a filter block begins, out when it ends, and fades out and in
-// again when the filter type changes, so that no state jumps are heard.
+// The filter lane's stage: reading and gliding the block's setting, the fades
+// in and out, the coefficients and the state-variable filter. The crusher and
+// drive are in Crush.cpp.
 
+#include "engine/FilterStage.h"
 #include "engine/Shapes.h"
-#include "engine/TimeEngine.h"
+#include "ui/model/BlockTiming.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,33 +36,50 @@ float flushed(float v)
 
 } // namespace
 
-void TimeEngine::clearFilterStates()
+void FilterStage::configure(double sampleRate, int channels, int fadeLength)
 {
-    for (auto& states : filterStates_)
+    sampleRate_ = sampleRate;
+    channels_ = channels;
+    presenceStep_ = 1.0f / float(fadeLength);
+    settingSmoothing_ = float(1.0 - std::exp(-1.0 / (0.004 * sampleRate_)));
+    envelopeDecay_ = float(std::exp(-1.0 / (0.05 * sampleRate_)));
+}
+
+void FilterStage::clear()
+{
+    presence_ = 0.0f;
+    wet_ = 1.0f;
+    targetAge_ = 0;
+    clearStates();
+}
+
+void FilterStage::clearStates()
+{
+    for (auto& states : states_)
         states.fill(0.0f);
     crushHold_.fill(0.0f);
     crushEnvelope_.fill(0.0f);
     crushPhase_ = 1.0;
 }
 
-void TimeEngine::updateStageCoefficients()
+void FilterStage::updateCoefficients()
 {
-    StageCoefficients& c = stage_;
-    const bool typeOrValue = c.type != filterType_ || c.value != filterValue_;
-    c.type = filterType_;
-    c.logCutoff = filterLogCutoff_;
-    c.value = filterValue_;
-    const float cutoff = std::exp(filterLogCutoff_);
+    Coefficients& c = coefficients_;
+    const bool typeOrValue = c.type != type_ || c.value != value_;
+    c.type = type_;
+    c.logCutoff = logCutoff_;
+    c.value = value_;
+    const float cutoff = std::exp(logCutoff_);
 
-    switch (FilterKind(filterType_))
+    switch (FilterKind(type_))
     {
     case FilterKind::crush:
     case FilterKind::destroy:
     {
-        const bool destroy = filterType_ == int(FilterKind::destroy);
+        const bool destroy = type_ == int(FilterKind::destroy);
         c.drive = destroy ? 9.0f : 0.0f;
         c.correction = destroy ? 1.0000001f : 1.0f;
-        const float bits = filterValue_;
+        const float bits = value_;
         c.step = bits < 2.0f ? 0.5f : bits > 16.0f ? 0x1p-15f : std::exp2(1.0f - bits);
         c.holdRate = std::min(double(cutoff), 0.45 * sampleRate_);
         return;
@@ -71,7 +88,7 @@ void TimeEngine::updateStageCoefficients()
     {
         // Lower tone positions drive harder.
         const double position = filterDisplay(cutoff);
-        const double amount = filterValue_;
+        const double amount = value_;
         const double e = amount > 1.0 ? std::pow(amount, 1.0 - position) - 1.0 : 0.0;
         c.drive = float(e);
         c.correction = e > 0.001 ? float(1.0 / std::tanh(e)) : 1.0f;
@@ -83,7 +100,7 @@ void TimeEngine::updateStageCoefficients()
 
     if (typeOrValue)
     {
-        const float q = filterValue_;
+        const float q = value_;
         float peak = 1.0f;
         if (q > 0.5f)
         {
@@ -96,7 +113,7 @@ void TimeEngine::updateStageCoefficients()
         }
         // Low- and high-pass resonance is brought back down to unity at the peak.
         const bool passKind =
-            filterType_ == int(FilterKind::lowPass) || filterType_ == int(FilterKind::highPass);
+            type_ == int(FilterKind::lowPass) || type_ == int(FilterKind::highPass);
         c.gain = passKind ? 1.0f / peak : 1.0f;
     }
     const float g = std::tan(std::numbers::pi_v<float> * cutoff / float(sampleRate_));
@@ -105,75 +122,75 @@ void TimeEngine::updateStageCoefficients()
     c.a3 = g * c.a2;
 }
 
-void TimeEngine::filterStep(float* frame, const Key& key, double progress, const Pattern& layer)
+void FilterStage::step(float* frame, const LaneKey& key, double progress, const LaneKeys& keys)
 {
     float targetPresence = 0.0f;
     if (!key.idle)
     {
         // Read the block's setting afresh in every new tick (keys change only
         // there) and every `filterTargetPeriod` samples.
-        if (filterTargetAge_ <= 0 || tickSerial_ != filterTargetTick_)
+        if (targetAge_ <= 0 || keys.serial() != targetTick_)
         {
             const Block& block = key.block;
-            const double blockBeats = block.length / call_.ticksPerBeat;
-            const FilterSetting setting = layer.filterOf(block, progress, blockBeats * progress);
+            const double blockBeats = block.length / keys.call().ticksPerBeat;
+            const FilterSetting setting =
+                keys.call().layer->filterOf(block, progress, blockBeats * progress);
             targetLogCutoff_ =
                 float(std::log(std::clamp(setting.cutoff, 20.0, 0.45 * sampleRate_)));
             targetValue_ = float(setting.q);
             targetWet_ = float(block.wet) / 100.0f;
             targetType_ = int(setting.kind);
-            filterTargetTick_ = tickSerial_;
-            filterTargetAge_ = filterTargetPeriod;
+            targetTick_ = keys.serial();
+            targetAge_ = filterTargetPeriod;
         }
-        --filterTargetAge_;
-        if (filterPresence_ <= 0.0f)
+        --targetAge_;
+        if (presence_ <= 0.0f)
         {
             // Off: take the new setting as it is.
-            filterType_ = targetType_;
-            filterWet_ = targetWet_;
-            filterLogCutoff_ = targetLogCutoff_;
-            filterValue_ = targetValue_;
+            type_ = targetType_;
+            wet_ = targetWet_;
+            logCutoff_ = targetLogCutoff_;
+            value_ = targetValue_;
             targetPresence = 1.0f;
         }
-        else if (targetType_ == filterType_)
+        else if (targetType_ == type_)
         {
             const float k = settingSmoothing_;
-            filterWet_ += (targetWet_ - filterWet_) * k;
-            filterLogCutoff_ += (targetLogCutoff_ - filterLogCutoff_) * k;
-            filterValue_ += (targetValue_ - filterValue_) * k;
+            wet_ += (targetWet_ - wet_) * k;
+            logCutoff_ += (targetLogCutoff_ - logCutoff_) * k;
+            value_ += (targetValue_ - value_) * k;
             targetPresence = 1.0f;
         }
         // Another type: fade this one out first; the new one starts when off.
     }
 
-    filterPresence_ = targetPresence > filterPresence_
-                          ? std::min(targetPresence, filterPresence_ + presenceStep_)
-                          : std::max(targetPresence, filterPresence_ - presenceStep_);
-    if (filterPresence_ <= 0.0f)
+    presence_ = targetPresence > presence_ ? std::min(targetPresence, presence_ + presenceStep_)
+                                           : std::max(targetPresence, presence_ - presenceStep_);
+    if (presence_ <= 0.0f)
     {
-        clearFilterStates();
+        clearStates();
         return;
     }
 
-    const float fade = float(shapes::raisedCosine(double(filterPresence_)));
-    const float amount = fade * filterWet_;
-    if (stage_.type != filterType_ || stage_.value != filterValue_ ||
-        std::abs(stage_.logCutoff - filterLogCutoff_) > cutoffResolution)
-        updateStageCoefficients();
-    if (filterType_ >= int(FilterKind::crush))
+    const float fade = float(shapes::raisedCosine(double(presence_)));
+    const float amount = fade * wet_;
+    if (coefficients_.type != type_ || coefficients_.value != value_ ||
+        std::abs(coefficients_.logCutoff - logCutoff_) > cutoffResolution)
+        updateCoefficients();
+    if (type_ >= int(FilterKind::crush))
     {
-        crushStep(frame, amount);
+        crush(frame, amount);
         return;
     }
 
-    const StageCoefficients& c = stage_;
-    const FilterKind kind = FilterKind(filterType_);
+    const Coefficients& c = coefficients_;
+    const FilterKind kind = FilterKind(type_);
     for (int ch = 0; ch < channels_; ++ch)
     {
         // Trapezoidal state-variable filter.
         const float x = frame[ch];
-        float& i1 = filterStates_[std::size_t(ch)][0];
-        float& i2 = filterStates_[std::size_t(ch)][1];
+        float& i1 = states_[std::size_t(ch)][0];
+        float& i2 = states_[std::size_t(ch)][1];
         const float d = x - i2;
         const float bp = c.a1 * i1 + c.a2 * d;
         const float lp = i2 + c.a2 * i1 + c.a3 * d;

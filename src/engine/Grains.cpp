@@ -1,13 +1,12 @@
-// Pitch-keeping playback: instead of resampling, a segment plays the history
-// as overlapping windowed grains at the recorded rate. Each grain starts where
-// the block's read head is due, moved by up to `searchRadius` samples to where
-// the waveform best continues the previous grain, so that the overlap adds up
-// in phase instead of beating.
+// The grain reader (see GrainReader.h), and the segment's side of it: where
+// a pitch-keeping block's read head is due when a grain starts.
 
+#include "engine/GrainReader.h"
 #include "engine/TimeEngine.h"
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace kavel
 {
@@ -30,87 +29,75 @@ float dot(const float* a, const float* b, std::int64_t n)
            ((sums[4] + sums[5]) + (sums[6] + sums[7]));
 }
 
-} // namespace
-
 // Sums over the channels of `count` history samples `stride` apart, silence
 // outside the history.
-void TimeEngine::channelSums(std::int64_t from, std::int64_t count, std::int64_t stride,
-                             float* out) const
+void channelSums(const HistoryRing& history, std::int64_t from, std::int64_t count,
+                 std::int64_t stride, float* out)
 {
+    const bool stereo = history.channels() == 2;
+    const std::int64_t capacity = history.capacity();
     for (std::int64_t k = 0; k < count; ++k)
     {
         const std::int64_t index = from + k * stride;
-        if (index < 0 || index > newest_ || newest_ - index > maxLag_)
+        if (!history.holds(index))
         {
             out[k] = 0.0f;
             continue;
         }
-        const float* sample = history_.data() + ((writeIndex_ - (newest_ - index) - 1) & mask_);
+        const float* sample = history.channel(0) + history.slotOf(index);
         float sum = sample[0];
-        if (channels_ == 2) sum += sample[capacity_];
+        if (stereo) sum += sample[capacity];
         out[k] = sum;
     }
 }
 
-void TimeEngine::setUpGrains(Segment& s, std::int64_t firstSource) const
+} // namespace
+
+void GrainReader::prepare(double sampleRate)
+{
+    // A 25 ms hop, aligned within 8 ms of where the read head is due.
+    length_ = int(std::max<long long>(16, std::llround(0.025 * sampleRate)));
+    searchRadius_ = int(std::max<long long>(4, std::llround(0.008 * sampleRate)));
+    window_.resize(std::size_t(2 * length_));
+    for (std::size_t j = 0; j < window_.size(); ++j)
+        // A full Hann window (rise and fall), not the one-way raised-cosine fade.
+        window_[j] =
+            float(0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * double(j) / (2.0 * length_)));
+    const int referencePoints = length_ / 4 + 1;
+    reference_.assign(std::size_t(referencePoints), 0.0f);
+    signal_.assign(std::size_t(2 * searchRadius_ + 4 * referencePoints + 8), 0.0f);
+    coarse_.assign(std::size_t(2 * searchRadius_ / 4 + referencePoints + 8), 0.0f);
+}
+
+void GrainReader::begin(Grains& g, std::int64_t now, std::int64_t firstSource) const
 {
     // Slot 0 is half-way through its window, fading out over the live signal;
     // slot 1 fades in at the block's first source.
-    const std::int64_t now = s.start;
-    s.grainSource = {now - grainLength_, firstSource};
-    s.grainStart = {-std::int64_t(grainLength_), 0};
-    s.grainSlot = 1;
-    s.nextGrain = grainLength_;
-    s.grainCount = 0;
+    g.source = {now - length_, firstSource};
+    g.start = {-std::int64_t(length_), 0};
+    g.slot = 1;
+    g.next = length_;
+    g.count = 0;
 }
 
-void TimeEngine::renderGrains(Segment& s, float* frame)
+void GrainReader::start(Grains& g, std::int64_t elapsed, std::int64_t present, std::int64_t target,
+                        const HistoryRing& history)
 {
-    if (s.elapsed >= s.nextGrain) startGrain(s);
-    float sums[2] = {0.0f, 0.0f};
-    const std::int64_t windowLength = 2 * std::int64_t(grainLength_);
-    const int lastChannel = channels_ - 1;
-    for (int slot = 0; slot < 2; ++slot)
-    {
-        const std::int64_t d = s.elapsed - s.grainStart[std::size_t(slot)];
-        if (d < 0 || d >= windowLength) continue;
-        // Exact history samples: the pitch stays as recorded.
-        const std::int64_t index = s.grainSource[std::size_t(slot)] + d;
-        if (index < 0 || index > newest_ || newest_ - index > maxLag_) continue; // silence
-        const float w = grainWindow_[std::size_t(d)];
-        const float* sample = history_.data() + ((writeIndex_ - (newest_ - index) - 1) & mask_);
-        sums[0] += w * sample[0];
-        sums[1] += w * sample[lastChannel * capacity_]; // unused for one channel
-    }
-    for (int ch = 0; ch < channels_; ++ch)
-        frame[ch] = sums[ch];
-}
-
-void TimeEngine::startGrain(Segment& s)
-{
-    ++s.grainCount;
-    const std::int64_t present = s.start + s.elapsed;
-    const std::int64_t length = grainLength_;
-
-    // Where the block's read head is due.
-    std::int64_t target = 0;
-    if (s.mode == std::uint8_t(Mode::custom))
-        target = present - std::llround(lagAt(s, s.elapsed));
-    else
-        target = s.start + std::llround(double(s.grainCount * length) * s.speed + s.travelOffset);
+    ++g.count;
+    const std::int64_t length = length_;
 
     // The newest grain would go on from here; align the new one to that
     // continuation where enough of it has been recorded.
-    const std::int64_t continuation = s.grainSource[std::size_t(s.grainSlot)] + length;
+    const std::int64_t continuation = g.source[std::size_t(g.slot)] + length;
     const std::int64_t available = std::min(length, present - continuation + 1);
-    const std::int64_t maxPoints = std::int64_t(grainReference_.size());
+    const std::int64_t maxPoints = std::int64_t(reference_.size());
     const std::int64_t lo = target - searchRadius_;
     std::int64_t choice = std::min(target, present);
     if (available >= length / 4)
     {
         const std::int64_t points = std::min(available / 4, maxPoints);
         const std::int64_t hi = std::min(target + searchRadius_, present - 4 * points);
-        if (hi >= lo) choice = alignGrain(continuation, points, 0, lo, hi);
+        if (hi >= lo) choice = align(continuation, points, 0, lo, hi, history);
     }
     else
     {
@@ -119,32 +106,32 @@ void TimeEngine::startGrain(Segment& s)
         // stretch that led up to it instead keeps a steady tone in phase;
         // starting unaligned could cancel it for a whole overlap.
         const std::int64_t hi = std::min(target + searchRadius_, present);
-        if (hi >= lo) choice = alignGrain(continuation, maxPoints, 4 * maxPoints, lo, hi);
+        if (hi >= lo) choice = align(continuation, maxPoints, 4 * maxPoints, lo, hi, history);
     }
 
-    const int slot = 1 - s.grainSlot;
-    s.grainSource[std::size_t(slot)] = std::min(choice, present);
-    s.grainStart[std::size_t(slot)] = s.elapsed;
-    s.grainSlot = slot;
-    s.nextGrain = length + s.elapsed;
+    const int slot = 1 - g.slot;
+    g.source[std::size_t(slot)] = std::min(choice, present);
+    g.start[std::size_t(slot)] = elapsed;
+    g.slot = slot;
+    g.next = length + elapsed;
 }
 
 // The start in lo..hi whose waveform (channel sums, every 4th sample, from
 // `lead` samples before the start) correlates best, normalised by its energy,
 // with the previous grain's around its continuation point: a coarse pass in
 // steps of 4, then single steps around the best.
-std::int64_t TimeEngine::alignGrain(std::int64_t continuation, std::int64_t points,
-                                    std::int64_t lead, std::int64_t lo, std::int64_t hi)
+std::int64_t GrainReader::align(std::int64_t continuation, std::int64_t points, std::int64_t lead,
+                                std::int64_t lo, std::int64_t hi, const HistoryRing& history)
 {
-    float* reference = grainReference_.data();
-    channelSums(continuation - lead, points, 4, reference);
+    float* reference = reference_.data();
+    channelSums(history, continuation - lead, points, 4, reference);
 
     // The searched span once, at full rate and decimated.
     const std::int64_t span = hi - lo + 4 * (points - 1) + 1;
-    float* signal = searchSignal_.data();
-    channelSums(lo - lead, span, 1, signal);
+    float* signal = signal_.data();
+    channelSums(history, lo - lead, span, 1, signal);
     const std::int64_t coarseCandidates = (hi - lo) / 4 + 1;
-    float* coarse = searchCoarse_.data();
+    float* coarse = coarse_.data();
     for (std::int64_t k = 0; k < coarseCandidates + points - 1; ++k)
         coarse[k] = signal[4 * k];
 
@@ -194,6 +181,28 @@ std::int64_t TimeEngine::alignGrain(std::int64_t continuation, std::int64_t poin
         }
     }
     return best;
+}
+
+// A new grain, where the block's read head is due. Apart from the per-sample
+// read below so that the read keeps few registers to save.
+[[gnu::noinline]] void TimeEngine::startGrain(Segment& s)
+{
+    const std::int64_t present = s.start + s.elapsed;
+    const std::int64_t number = s.grains.count + 1; // the grain about to start
+    std::int64_t target = 0;
+    if (s.mode == std::uint8_t(Mode::custom))
+        target = present - std::llround(lagAt(s, s.elapsed));
+    else
+        target =
+            s.start + std::llround(double(number * grains_.length()) * s.speed + s.travelOffset);
+    grains_.start(s.grains, s.elapsed, present, target, history_);
+}
+
+// Out of line from the segment's render, as the grain reads are.
+void TimeEngine::renderGrains(Segment& s, float* frame)
+{
+    if (grains_.due(s.grains, s.elapsed)) startGrain(s);
+    grains_.read(s.grains, s.elapsed, frame, history_);
 }
 
 } // namespace kavel

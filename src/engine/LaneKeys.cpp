@@ -1,7 +1,8 @@
 // Which block each lane plays at a host sample: the beat position, the
 // chance-filtered tick tables, the lane keys and the time lane's next change.
 
-#include "engine/TimeEngine.h"
+#include "engine/LaneKeys.h"
+#include "ui/model/BlockTiming.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,15 +10,39 @@
 namespace kavel
 {
 
+bool LaneKey::operator==(const LaneKey& other) const
+{
+    if (idle || other.idle) return idle == other.idle;
+    return cycle == other.cycle && slot == other.slot && restarts == other.restarts &&
+           refreshIndex == other.refreshIndex && block == other.block;
+}
+
+Block playedBlock(const Pattern& layer, const Block& block, int refreshOverride)
+{
+    Block played = block;
+    if (refreshOverride != -1 && layer.canRefresh(block))
+        played.refresh = std::uint8_t(refreshOverride);
+    return played;
+}
+
+void LaneKeys::clear()
+{
+    signature_.blockCount = -1;
+    tickState_.valid = false;
+}
+
 // Compares the layer and timing with those of the last call and records them.
 // Keys copy blocks, refresh periods of custom blocks depend on their curve's
 // tag, and tick boundaries on the tempo and the pattern's length.
-bool TimeEngine::sameLayerAsLastCall(const Pattern& layer, int slot, double samplesPerBeat)
+bool LaneKeys::sameLayerAsLastCall()
 {
+    const Pattern& layer = *call_.layer;
+    const int slot = call_.slot;
+    const double samplesPerBeat = call_.samplesPerBeat;
     LayerSignature& last = signature_;
     bool same = last.blockCount == layer.blockCount && last.beats == layer.beats() &&
                 last.slot == slot && last.samplesPerBeat == samplesPerBeat &&
-                last.refreshOverride == refreshOverride_ && last.restarts == restarts_;
+                last.refreshOverride == call_.refreshOverride && last.restarts == call_.restarts;
     for (int b = 0; b < layer.blockCount; ++b)
     {
         const Block& block = layer.blocks[std::size_t(b)];
@@ -32,12 +57,12 @@ bool TimeEngine::sameLayerAsLastCall(const Pattern& layer, int slot, double samp
     last.beats = layer.beats();
     last.slot = slot;
     last.samplesPerBeat = samplesPerBeat;
-    last.refreshOverride = refreshOverride_;
-    last.restarts = restarts_;
+    last.refreshOverride = call_.refreshOverride;
+    last.restarts = call_.restarts;
     return same;
 }
 
-TimeEngine::BeatPosition TimeEngine::positionOf(std::int64_t hostSample) const
+LaneKeys::BeatPosition LaneKeys::positionOf(std::int64_t hostSample) const
 {
     // The pattern is heard on the delayed clock, 8 samples after the host's.
     const double beats = double(hostSample - delaySamples) * call_.beatsPerSample;
@@ -50,7 +75,7 @@ TimeEngine::BeatPosition TimeEngine::positionOf(std::int64_t hostSample) const
     return at;
 }
 
-const TimeEngine::FilteredCycle& TimeEngine::filteredFor(std::int64_t cycle)
+const LaneKeys::FilteredCycle& LaneKeys::filteredFor(std::int64_t cycle)
 {
     for (const FilteredCycle& f : filtered_)
         if (f.valid && f.cycle == cycle) return f;
@@ -76,23 +101,23 @@ const TimeEngine::FilteredCycle& TimeEngine::filteredFor(std::int64_t cycle)
     return *target;
 }
 
-TimeEngine::Key TimeEngine::keyFor(int blockIndex, std::int64_t cycle, int tick) const
+LaneKey LaneKeys::keyFor(int blockIndex, std::int64_t cycle, int tick) const
 {
-    Key key;
+    LaneKey key;
     if (blockIndex < 0) return key;
     const Pattern& layer = *call_.layer;
     key.idle = false;
     key.cycle = cycle;
     key.slot = call_.slot;
-    key.restarts = restarts_;
-    key.block = asPlayed(layer, layer.blocks[std::size_t(blockIndex)]);
+    key.restarts = call_.restarts;
+    key.block = playedBlock(layer, layer.blocks[std::size_t(blockIndex)], call_.refreshOverride);
     const int refresh = layer.refreshTicks(key.block);
     if (refresh > 0 && key.block.mode == Mode::repeat)
         key.refreshIndex = std::max(0, tick - int(key.block.start)) / refresh;
     return key;
 }
 
-std::int64_t TimeEngine::firstSampleOfTick(std::int64_t absoluteTick) const
+std::int64_t LaneKeys::firstSampleOfTick(std::int64_t absoluteTick) const
 {
     const double estimate =
         std::ceil(double(absoluteTick) / call_.ticksPerBeat * call_.samplesPerBeat);
@@ -105,9 +130,7 @@ std::int64_t TimeEngine::firstSampleOfTick(std::int64_t absoluteTick) const
     return s;
 }
 
-// The position of a host sample, re-deriving the tick only when the sample
-// leaves the tick last found; `entered` tells that the tick state changed.
-TimeEngine::BeatPosition TimeEngine::positionInTick(std::int64_t hostSample, bool& entered)
+LaneKeys::BeatPosition LaneKeys::positionInTick(std::int64_t hostSample, bool& entered)
 {
     TickState& state = tickState_;
     entered = false;
@@ -129,7 +152,7 @@ TimeEngine::BeatPosition TimeEngine::positionInTick(std::int64_t hostSample, boo
     return at;
 }
 
-void TimeEngine::updateTickState(const BeatPosition& at)
+void LaneKeys::updateTickState(const BeatPosition& at)
 {
     TickState& state = tickState_;
     ++tickSerial_;
@@ -176,7 +199,7 @@ void TimeEngine::updateTickState(const BeatPosition& at)
     state.nextKey.refreshIndex = 0;
 
     // A refreshing repeat takes a fresh slice at each boundary before its end.
-    const Key& currentKey = state.keys[std::size_t(Lane::time)];
+    const LaneKey& currentKey = state.keys[std::size_t(Lane::time)];
     if (currentEntry >= 0 && currentKey.block.mode == Mode::repeat)
     {
         const int refresh = call_.layer->refreshTicks(currentKey.block);
@@ -191,8 +214,7 @@ void TimeEngine::updateTickState(const BeatPosition& at)
     state.changeSample = firstSampleOfTick(at.cycle * patternTicks + changeTick);
 }
 
-std::int64_t TimeEngine::elapsedInTimeBlock(const BeatPosition& at, std::int64_t now,
-                                            std::int64_t hostPos)
+std::int64_t LaneKeys::sinceTimeBlockStart(const BeatPosition& at, std::int64_t hostSample)
 {
     const TickTable& time = filteredFor(at.cycle).lanes[std::size_t(Lane::time)];
     const int entry = time[std::size_t(at.tick)];
@@ -200,16 +222,12 @@ std::int64_t TimeEngine::elapsedInTimeBlock(const BeatPosition& at, std::int64_t
     while (startTick > 0 && time[std::size_t(startTick - 1)] == entry)
         --startTick;
 
-    const Key& key = tickState_.keys[std::size_t(Lane::time)];
+    const LaneKey& key = tickState_.keys[std::size_t(Lane::time)];
     if (key.block.mode == Mode::repeat && key.refreshIndex > 0)
         startTick = std::max(startTick, key.block.start + key.refreshIndex *
                                                               call_.layer->refreshTicks(key.block));
 
-    const std::int64_t elapsed = hostPos - firstSampleOfTick(at.cycle * patternTicks + startTick);
-    // A block that began before play started, or so long ago that its start
-    // left the history, plays from now.
-    if (elapsed < 1 || now - elapsed < restartAt_ || elapsed >= maxLag_ - maxBlock_ - 31) return 0;
-    return elapsed;
+    return hostSample - firstSampleOfTick(at.cycle * patternTicks + startTick);
 }
 
 } // namespace kavel

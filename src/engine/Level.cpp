@@ -1,29 +1,28 @@
 // Playback of one volume-lane block: how it begins. The gain per sample
-// (`advance`) is inlined from the header into the per-sample driver.
+// (`Level::advance`) is inlined from the header into the per-sample driver.
 
-#include "engine/TimeEngine.h"
+#include "engine/VolumeLane.h"
 
 #include <algorithm>
 
 namespace kavel
 {
 
-void TimeEngine::begin(Level& level, const Key& key, double progress, double samplesPerBeat,
-                       const Pattern& layer) const
+void Level::begin(const LaneKey& laneKey, double progress, double samplesPerBeat,
+                  const Pattern& layer)
 {
-    level = Level{};
-    level.key = key;
+    *this = Level{};
+    key = laneKey;
     if (key.idle) return;
     const Block& block = key.block;
-    level.drawn = block.mode == Mode::drawn;
-    level.variant = block.variant;
-    if (level.drawn) level.curve = layer.curveOf(block);
-    level.base = progress;
-    level.blockBeats = block.length / (patternTicks / layer.beats());
-    level.blockSamples = std::max(1.0, samplesPerBeat * level.blockBeats);
-    const double beats = level.blockBeats * progress;
-    level.gain = level.drawn ? drawnGain(level.curve, progress, beats)
-                             : volumeGain(int(level.variant), progress, beats);
+    drawn = block.mode == Mode::drawn;
+    variant = block.variant;
+    if (drawn) curve = layer.curveOf(block);
+    base = progress;
+    blockBeats = block.length / (patternTicks / layer.beats());
+    blockSamples = std::max(1.0, samplesPerBeat * blockBeats);
+    const double beats = blockBeats * progress;
+    gain = drawn ? drawnGain(curve, progress, beats) : volumeGain(int(variant), progress, beats);
 }
 
 } // namespace kavel

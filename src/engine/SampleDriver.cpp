@@ -25,24 +25,24 @@ using shapes::raisedCosine;
 
     // Fade out ahead of a coming change only when the read jumps there.
     double untilJump = std::numeric_limits<double>::infinity();
-    double fade = fadeLength_;
-    if (toChange >= 1 && toChange <= fadeLength_ && !(tickState_.nextKey == current.key))
+    double fade = fades_.length;
+    if (toChange >= 1 && toChange <= fades_.length && !(keys_.tick().nextKey == current.key))
     {
-        if (preFadeSerial_ != segmentSerial_ || preFadeChange_ != tickState_.changeSample)
+        if (preFadeSerial_ != segmentSerial_ || preFadeChange_ != keys_.tick().changeSample)
         {
             Segment trial;
-            begin(trial, tickState_.nextKey, now + toChange, 0.0, 0, call_.samplesPerBeat,
-                  *call_.layer, current);
+            begin(trial, keys_.tick().nextKey, now + toChange, 0.0, 0, keys_.call().samplesPerBeat,
+                  *keys_.call().layer, current);
             const double lagThen = lagAt(current, current.elapsed + toChange);
             preFadeJump_ = std::abs(lagThen - lagAt(trial, 0)) > jumpSamples;
             preFadeSerial_ = segmentSerial_;
-            preFadeChange_ = tickState_.changeSample;
+            preFadeChange_ = keys_.tick().changeSample;
         }
         if (preFadeJump_)
         {
             preFading_ = true;
             untilJump = double(toChange);
-            fade = repeat ? fadeLength_ : fade2ms_;
+            fade = repeat ? fades_.length : fades_.out2ms;
         }
     }
     // A gated repeat also jumps at the end of its loop.
@@ -52,20 +52,32 @@ using shapes::raisedCosine;
         if (double(r) < untilJump && (toChange < 1 || r < toChange))
         {
             untilJump = double(r);
-            fade = double(std::min<std::int64_t>(fadeLength_, current.loopLength / 2));
+            fade = double(std::min<std::int64_t>(fades_.length, current.loopLength / 2));
             preFading_ = false;
         }
     }
 
     // Past the end of a fade the shape is 1: no division needed.
     const double fadeIn =
-        sinceStart_ >= fadeIn1ms_ ? 1.0 : raisedCosine(double(sinceStart_) / fadeIn1ms_);
+        sinceStart_ >= fades_.in1ms ? 1.0 : raisedCosine(double(sinceStart_) / fades_.in1ms);
     const double fadeOut =
         std::isinf(untilJump) ? 1.0 : raisedCosine(untilJump / std::max(fade, 1.0));
     const float gain = float(std::min(fadeIn, fadeOut));
     lastGain_ = gain;
     sinceStart_ = std::min(sinceStart_ + 1, sinceStartCap);
     return gain;
+}
+
+// How far into its block the time lane is at `hostPos`: 0 for a block that
+// began before play started, or so long ago that its start left the history,
+// which plays from now.
+std::int64_t TimeEngine::elapsedInTimeBlock(const BeatPosition& at, std::int64_t now,
+                                            std::int64_t hostPos)
+{
+    const std::int64_t elapsed = keys_.sinceTimeBlockStart(at, hostPos);
+    if (elapsed < 1 || now - elapsed < restartAt_ || elapsed >= history_.maxLag() - maxBlock_ - 31)
+        return 0;
+    return elapsed;
 }
 
 // One call per chunk: the per-sample work inlines into this loop, so the
@@ -99,10 +111,10 @@ void TimeEngine::runSamples(float* const* buffer, int numChannels, int offset, i
 // within them, no filter, and a segment that fades nothing by itself.
 int TimeEngine::steadyRun(std::int64_t hostPos, int limit) const
 {
-    if (limit <= 0 || !call_.playing || recheckKeys_ || segmentFade_ > 0 || levelFade_ > 0 ||
-        sinceStart_ < fadeIn1ms_ || filterPresence_ > 0.0f)
+    if (limit <= 0 || !keys_.call().playing || recheckKeys_ || segmentFade_ > 0 ||
+        volume_.fading() > 0 || sinceStart_ < fades_.in1ms || filter_.running())
         return 0;
-    const TickState& state = tickState_;
+    const LaneKeys::TickState& state = keys_.tick();
     if (!state.valid || hostPos < state.firstSample || !state.keys[2].idle) return 0;
     std::int64_t end = std::min<std::int64_t>(state.nextSample, hostPos + limit);
     const Segment& current = segments_[std::size_t(current_)];
@@ -111,12 +123,12 @@ int TimeEngine::steadyRun(std::int64_t hostPos, int limit) const
         // A repeat fades in as its loop restarts and out ahead of the loop's
         // end (see segmentGain): steady from after the one to before the other.
         if (current.loopPosition == 0 && current.elapsed > 0) return 0;
-        const std::int64_t fade =
-            std::max<std::int64_t>(1, std::min<std::int64_t>(fadeLength_, current.loopLength / 2));
+        const std::int64_t fade = std::max<std::int64_t>(
+            1, std::min<std::int64_t>(fades_.length, current.loopLength / 2));
         end = std::min(end, hostPos + current.loopLength - current.loopPosition - fade + 1);
     }
     // A coming change may fade out ahead of it: stop short of its fade.
-    if (state.hasChange) end = std::min<std::int64_t>(end, state.changeSample - fadeLength_);
+    if (state.hasChange) end = std::min<std::int64_t>(end, state.changeSample - fades_.length);
     return int(std::max<std::int64_t>(0, end - hostPos));
 }
 
@@ -130,8 +142,8 @@ void TimeEngine::runSteady(float* const* buffer, int offset, int n, std::int64_t
 {
     constexpr int span = 64;
     Segment& current = segments_[std::size_t(current_)];
-    Level& level = levels_[std::size_t(currentLevel_)];
-    const int tick = tickState_.tick;
+    Level& level = volume_.current();
+    const int tick = keys_.tick().tick;
     preFading_ = false;
     lastGain_ = 1.0f;
     std::array<std::array<float, span>, 2> wet;
@@ -145,18 +157,18 @@ void TimeEngine::runSteady(float* const* buffer, int offset, int n, std::int64_t
         {
             std::array<float, 2> frame{};
             render(current, frame.data());
-            const float gain = advance(level);
+            const float gain = level.advance(fades_.gainSlew);
             wet[0][std::size_t(k)] = frame[0] * gain;
             wet[1][std::size_t(k)] = frame[1] * gain;
         }
         sinceStart_ = std::min(sinceStart_ + m, sinceStartCap);
 
         // The kept part: silent once the ring has held only zeros for its length.
-        if (!splitRunning && keepDelayQuiet_ >= delaySamples)
+        if (!splitRunning && keptDelay_.quiet())
         {
             for (auto& channel : kept)
                 std::fill_n(channel.begin(), m, 0.0f);
-            keepDelayIndex_ = (keepDelayIndex_ + m) & (delaySamples - 1);
+            keptDelay_.skipQuiet(m);
         }
         else
         {
@@ -164,34 +176,26 @@ void TimeEngine::runSteady(float* const* buffer, int offset, int n, std::int64_t
             {
                 const int offsetInChunk = splitRunning ? (offset + done + k) % maxBlock_ : 0;
                 for (int ch = 0; ch < 2; ++ch)
-                {
-                    float& slot = keepDelay_[std::size_t(ch)][std::size_t(keepDelayIndex_)];
-                    kept[std::size_t(ch)][std::size_t(k)] = slot;
-                    slot = splitRunning ? keptPart_[std::size_t(ch)][std::size_t(offsetInChunk)]
-                                        : 0.0f;
-                }
-                keepDelayIndex_ = (keepDelayIndex_ + 1) & (delaySamples - 1);
-                keepDelayQuiet_ = splitRunning ? 0 : std::min(keepDelayQuiet_ + 1, delaySamples);
+                    kept[std::size_t(ch)][std::size_t(k)] = keptDelay_.exchange(
+                        ch, splitRunning ? input_.kept(ch)[offsetInChunk] : 0.0f);
+                keptDelay_.advance(splitRunning);
             }
         }
 
-        float mixNow = mixNow_;
+        LinearRamp ramp = mix_;
         for (int k = 0; k < m; ++k)
-        {
-            mixNow = mixNow < mixTarget_ ? std::min(mixTarget_, mixNow + mixStep_)
-                                         : std::max(mixTarget_, mixNow - mixStep_);
-            mix[std::size_t(k)] = mixNow;
-        }
-        mixNow_ = mixNow;
+            mix[std::size_t(k)] = ramp.next();
+        mix_.now = ramp.now;
 
         const std::int64_t now = firstNow + done;
-        const std::int64_t firstSlot = (writeIndex_ - (newest_ - now) - 1) & mask_;
+        const std::int64_t firstSlot = history_.slotOf(now);
+        const std::int64_t mask = history_.mask();
         for (int ch = 0; ch < 2; ++ch)
         {
-            const float* ring = history_.data() + ch * capacity_;
+            const float* ring = history_.channel(ch);
             for (int k = 0; k < m; ++k)
                 dry[std::size_t(ch)][std::size_t(k)] =
-                    now + k >= 0 ? ring[(firstSlot + k) & mask_] : 0.0f;
+                    now + k >= 0 ? ring[(firstSlot + k) & mask] : 0.0f;
         }
 
         float peak = 0.0f;
@@ -208,7 +212,7 @@ void TimeEngine::runSteady(float* const* buffer, int offset, int n, std::int64_t
                 out[k] = (w[j] - d[j]) * mix[j] + d[j] + k2[j];
             }
         }
-        updateMeter(tick, peak);
+        meter_.update(tick, peak);
     }
 }
 
@@ -222,25 +226,25 @@ void TimeEngine::runSteady(float* const* buffer, int offset, int n, std::int64_t
     std::array<double, numLanes> progress{};
     std::int64_t toChange = 0;
     BeatPosition position{};
-    const Pattern& layer = *call_.layer;
+    const Pattern& layer = *keys_.call().layer;
 
     // Keys only change with the tick: within one, the lanes already play them.
     bool keysMayDiffer = true;
-    if (call_.playing)
+    if (keys_.call().playing)
     {
-        const TickState& state = tickState_;
+        const LaneKeys::TickState& state = keys_.tick();
         if (state.valid && hostPos >= state.firstSample && hostPos < state.nextSample)
         {
             // Still inside the tick last found: its keys hold.
             position.cycle = state.cycle;
             position.tick = state.tick;
-            position.phase = double(hostPos - delaySamples) * call_.beatsPerSample -
-                             double(position.cycle) * call_.patternBeats;
+            position.phase = double(hostPos - delaySamples) * keys_.call().beatsPerSample -
+                             double(position.cycle) * keys_.call().patternBeats;
             keysMayDiffer = false;
         }
         else
         {
-            position = positionInTick(hostPos, keysMayDiffer);
+            position = keys_.positionInTick(hostPos, keysMayDiffer);
         }
         keysMayDiffer = keysMayDiffer || recheckKeys_;
         recheckKeys_ = false;
@@ -248,13 +252,13 @@ void TimeEngine::runSteady(float* const* buffer, int offset, int n, std::int64_t
         // setting: the first two on a new tick, the filter lane while it plays.
         for (int lane = 0; lane < numLanes; ++lane)
         {
-            keys[lane] = &tickState_.keys[std::size_t(lane)];
+            keys[lane] = &keys_.tick().keys[std::size_t(lane)];
             if (!keysMayDiffer && !(lane == 2 && !keys[lane]->idle)) continue;
-            const double p = (position.phase - tickState_.startBeats[std::size_t(lane)]) *
-                             tickState_.lengthInverse[std::size_t(lane)];
+            const double p = (position.phase - keys_.tick().startBeats[std::size_t(lane)]) *
+                             keys_.tick().lengthInverse[std::size_t(lane)];
             progress[std::size_t(lane)] = std::clamp(p, 0.0, 1.0);
         }
-        if (tickState_.hasChange) toChange = tickState_.changeSample - hostPos;
+        if (keys_.tick().hasChange) toChange = keys_.tick().changeSample - hostPos;
     }
 
     // Time lane switch.
@@ -267,24 +271,23 @@ void TimeEngine::runSteady(float* const* buffer, int offset, int n, std::int64_t
         Segment& previous = segments_[std::size_t(current_ ^ 1)];
         previous.gatedLoop = false; // it crossfades its own loop while fading out
         Segment& current = segments_[std::size_t(current_)];
-        begin(current, *keys[0], now, progress[0], elapsed, call_.samplesPerBeat, layer, previous);
+        begin(current, *keys[0], now, progress[0], elapsed, keys_.call().samplesPerBeat, layer,
+              previous);
         current.gatedLoop = true;
         ++segmentSerial_;
         timeChanged = true;
         // A segment already faded out needs no crossfade: the new one fades in.
         coldStart = preFading_ || lastGain_ < 0.5f;
-        segmentFade_ = coldStart ? 0 : fadeLength_;
+        segmentFade_ = coldStart ? 0 : fades_.length;
         if (coldStart) sinceStart_ = 0;
     }
     const float gain = segmentGain(now, toChange);
 
     // Volume lane switch.
-    if (keysMayDiffer && !(*keys[1] == levels_[std::size_t(currentLevel_)].key))
+    if (keysMayDiffer && !(*keys[1] == volume_.current().key))
     {
-        currentLevel_ ^= 1;
-        levelFade_ = coldStart ? 0 : fadeLength_;
-        begin(levels_[std::size_t(currentLevel_)], *keys[1], progress[1], call_.samplesPerBeat,
-              layer);
+        volume_.change(*keys[1], progress[1], keys_.call().samplesPerBeat, layer,
+                       coldStart ? 0 : fades_.length);
         jointFade_ = timeChanged;
     }
     else if (timeChanged)
@@ -297,24 +300,24 @@ void TimeEngine::runSteady(float* const* buffer, int offset, int n, std::int64_t
     render(segments_[std::size_t(current_)], wet.data());
     for (int ch = 0; ch < engineChannels; ++ch)
         wet[std::size_t(ch)] *= gain;
-    const float gainA = advance(levels_[std::size_t(currentLevel_)]);
-    Level& previousLevel = levels_[std::size_t(currentLevel_ ^ 1)];
+    const float gainA = volume_.current().advance(fades_.gainSlew);
+    Level& previousLevel = volume_.previous();
     bool levelApplied = false;
     if (segmentFade_ > 0)
     {
         std::array<float, 2> prev{};
         render(segments_[std::size_t(current_ ^ 1)], prev.data());
-        const float e = float(raisedCosine(1.0 - double(segmentFade_) / fadeLength_));
+        const float e = float(raisedCosine(1.0 - double(segmentFade_) / fades_.length));
         if (jointFade_)
         {
             // Time and volume changed together: fade the two products.
-            const float gainB = advance(previousLevel);
+            const float gainB = previousLevel.advance(fades_.gainSlew);
             for (int ch = 0; ch < engineChannels; ++ch)
             {
                 const float p = gainB * prev[std::size_t(ch)];
                 wet[std::size_t(ch)] = (gainA * wet[std::size_t(ch)] - p) * e + p;
             }
-            levelFade_ = std::max(0, levelFade_ - 1);
+            volume_.stepFade();
             levelApplied = true;
         }
         else
@@ -327,16 +330,16 @@ void TimeEngine::runSteady(float* const* buffer, int offset, int n, std::int64_t
     }
     if (!levelApplied)
     {
-        if (levelFade_ > 0)
+        if (volume_.fading() > 0)
         {
-            const float gainB = advance(previousLevel);
-            const float e = float(raisedCosine(1.0 - double(levelFade_) / fadeLength_));
+            const float gainB = previousLevel.advance(fades_.gainSlew);
+            const float e = float(raisedCosine(1.0 - double(volume_.fading()) / fades_.length));
             for (int ch = 0; ch < engineChannels; ++ch)
             {
                 const float w = wet[std::size_t(ch)];
                 wet[std::size_t(ch)] = (gainA * w - gainB * w) * e + gainB * w;
             }
-            --levelFade_;
+            volume_.stepFade();
         }
         else
         {
@@ -346,40 +349,33 @@ void TimeEngine::runSteady(float* const* buffer, int offset, int n, std::int64_t
     }
 
     // Off and staying off: the filter states were cleared when it went off.
-    if (!keys[2]->idle || filterPresence_ > 0.0f)
-        filterStep(wet.data(), *keys[2], progress[2], layer);
+    if (!keys[2]->idle || filter_.running()) filter_.step(wet.data(), *keys[2], progress[2], keys_);
 
-    mixNow_ = mixNow_ < mixTarget_ ? std::min(mixTarget_, mixNow_ + mixStep_)
-                                   : std::max(mixTarget_, mixNow_ - mixStep_);
+    const float mixNow = mix_.next();
 
     // The kept part went round the effect; it comes back 8 samples later,
     // in step with the delayed clock.
     std::array<float, 2> kept{};
     const int offsetInChunk = splitRunning ? i % maxBlock_ : 0;
     for (int ch = 0; ch < engineChannels; ++ch)
-    {
-        float& slot = keepDelay_[std::size_t(ch)][std::size_t(keepDelayIndex_)];
-        kept[std::size_t(ch)] = slot;
-        slot = splitRunning ? keptPart_[std::size_t(ch)][std::size_t(offsetInChunk)] : 0.0f;
-    }
-    keepDelayIndex_ = (keepDelayIndex_ + 1) & (delaySamples - 1);
-    keepDelayQuiet_ = splitRunning ? 0 : std::min(keepDelayQuiet_ + 1, delaySamples);
+        kept[std::size_t(ch)] =
+            keptDelay_.exchange(ch, splitRunning ? input_.kept(ch)[offsetInChunk] : 0.0f);
+    keptDelay_.advance(splitRunning);
 
     std::array<float, 2> dry{};
     float peak = 0.0f;
-    const std::int64_t drySlot = (writeIndex_ - (newest_ - now) - 1) & mask_;
+    const std::int64_t drySlot = history_.slotOf(now);
     for (int ch = 0; ch < engineChannels; ++ch)
     {
-        dry[std::size_t(ch)] =
-            now >= 0 ? history_[std::size_t(ch * capacity_ + drySlot)] : 0.0f; // never past newest
+        dry[std::size_t(ch)] = now >= 0 ? history_.channel(ch)[drySlot] : 0.0f; // never past newest
         peak = std::max(peak, std::abs(dry[std::size_t(ch)] + kept[std::size_t(ch)]));
     }
     for (int ch = 0; ch < numChannels; ++ch)
     {
         const std::size_t m = std::size_t(std::min(ch, engineChannels - 1));
-        buffer[ch][i] = (wet[m] - dry[m]) * mixNow_ + dry[m] + kept[m];
+        buffer[ch][i] = (wet[m] - dry[m]) * mixNow + dry[m] + kept[m];
     }
-    if (call_.playing) updateMeter(position.tick, peak);
+    if (keys_.call().playing) meter_.update(position.tick, peak);
 }
 
 } // namespace kavel

@@ -113,7 +113,8 @@ void TimeEngine::begin(Segment& segment, const Key& key, std::int64_t now, doubl
         if (segment.speed > 1.0)
             segment.travelOffset = remaining - halfTravel(segment.speed, remaining,
                                                           segment.glideSamples, segment.prevSpeed);
-        if (segment.keepPitch) setUpGrains(segment, now + std::llround(segment.travelOffset));
+        if (segment.keepPitch)
+            grains_.begin(segment.grains, segment.start, now + std::llround(segment.travelOffset));
         break;
     }
     case Mode::reverse:
@@ -146,7 +147,8 @@ void TimeEngine::begin(Segment& segment, const Key& key, std::int64_t now, doubl
             customSpeed(segment.curve, progress, segment.blockBeats, segment.msPerBeat);
         segment.curveGain = float(standstillGain(speed));
         segment.keepPitch = segment.curve.keep != 0;
-        if (segment.keepPitch) setUpGrains(segment, now - std::llround(segment.lag));
+        if (segment.keepPitch)
+            grains_.begin(segment.grains, segment.start, now - std::llround(segment.lag));
         break;
     }
     default:
@@ -174,7 +176,7 @@ double TimeEngine::lagAt(const Segment& s, std::int64_t t) const
         return td - std::sin(s.scratchOmega * td) / s.scratchOmega;
     case Mode::custom:
         return std::min(
-            double(maxLag_ - curveLagMargin),
+            double(history_.maxLag() - curveLagMargin),
             refreshedLag(customLag(s.curve, x, s.blockBeats, s.msPerBeat), s.refreshFraction) *
                 s.blockSamples);
     default:
@@ -189,17 +191,17 @@ void TimeEngine::render(Segment& s, float* frame)
     {
     case Mode::repeat:
     {
-        const std::int64_t e = std::min<std::int64_t>(fadeLength_, s.loopLength / 2);
+        const std::int64_t e = std::min<std::int64_t>(fades_.length, s.loopLength / 2);
         const bool ownFade = s.looped && !s.gatedLoop && s.loopPosition < e;
         const float w = ownFade ? float(raisedCosine(double(s.loopPosition) / double(e))) : 1.0f;
         for (int ch = 0; ch < channels_; ++ch)
         {
-            frame[ch] = at(ch, s.start + s.loopPosition);
+            frame[ch] = history_.at(ch, s.start + s.loopPosition);
             // A fading-out repeat crossfades its own loop seam with the audio
             // that followed the loop's first pass.
             if (ownFade)
-                frame[ch] =
-                    frame[ch] * w + at(ch, s.start + s.loopPosition + s.loopLength) * (1.0f - w);
+                frame[ch] = frame[ch] * w +
+                            history_.at(ch, s.start + s.loopPosition + s.loopLength) * (1.0f - w);
         }
         if (++s.loopPosition >= s.loopLength)
         {
@@ -219,11 +221,11 @@ void TimeEngine::render(Segment& s, float* frame)
             std::min(double(s.start) + elapsed,
                      double(s.start) + s.travelOffset +
                          halfTravel(s.speed, elapsed, s.glideSamples, s.prevSpeed));
-        readFrame(position, frame);
+        history_.readFrame(position, frame);
         break;
     }
     case Mode::reverse:
-        readFrame(double(s.start) - elapsed * s.speed, frame);
+        history_.readFrame(double(s.start) - elapsed * s.speed, frame);
         break;
     case Mode::stop:
     case Mode::start:
@@ -243,7 +245,7 @@ void TimeEngine::render(Segment& s, float* frame)
         if (x >= 1.0) gain = stop ? 0.0 : 1.0;
         if (gain > 0.0)
         {
-            readFrame(double(s.start) + (travel - s.baseTravel) * s.blockSamples, frame);
+            history_.readFrame(double(s.start) + (travel - s.baseTravel) * s.blockSamples, frame);
             for (int ch = 0; ch < channels_; ++ch)
                 frame[ch] *= float(gain);
         }
@@ -262,7 +264,7 @@ void TimeEngine::render(Segment& s, float* frame)
             smoothStep((std::abs(std::cos(a)) - scratchTurnQuiet) / scratchTurnRamp);
         if (gain > 0.0)
         {
-            readFrame(double(s.start) + std::sin(a) / s.scratchOmega, frame);
+            history_.readFrame(double(s.start) + std::sin(a) / s.scratchOmega, frame);
             for (int ch = 0; ch < channels_; ++ch)
                 frame[ch] *= float(gain);
         }
@@ -282,23 +284,23 @@ void TimeEngine::render(Segment& s, float* frame)
         }
         const double x = elapsed / s.blockSamples + s.base;
         const double newLag = std::min(
-            double(maxLag_ - curveLagMargin),
+            double(history_.maxLag() - curveLagMargin),
             refreshedLag(customLag(s.curve, x, s.blockBeats, s.msPerBeat), s.refreshFraction) *
                 s.blockSamples);
         if (std::abs(newLag - s.lag) > jumpSamples)
         {
             s.oldLag = s.lag;
-            s.jumpFade = fadeLength_;
+            s.jumpFade = fades_.length;
         }
         s.lag = newLag;
         const float target =
             float(standstillGain(customSpeed(s.curve, x, s.blockBeats, s.msPerBeat)));
-        s.curveGain += std::clamp(target - s.curveGain, -gainSlew_, gainSlew_);
+        s.curveGain += std::clamp(target - s.curveGain, -fades_.gainSlew, fades_.gainSlew);
 
         const double present = double(s.start) + elapsed;
         if (s.curveGain > 0.0f)
         {
-            readFrame(present - s.lag, frame);
+            history_.readFrame(present - s.lag, frame);
             for (int ch = 0; ch < channels_; ++ch)
                 frame[ch] *= s.curveGain;
         }
@@ -310,9 +312,9 @@ void TimeEngine::render(Segment& s, float* frame)
         if (s.jumpFade >= 1)
         {
             // Crossfade from the read head before the jump.
-            const float w = float(raisedCosine(1.0 - double(s.jumpFade) / double(fadeLength_)));
+            const float w = float(raisedCosine(1.0 - double(s.jumpFade) / double(fades_.length)));
             std::array<float, 2> old{};
-            readFrame(present - s.oldLag, old.data());
+            history_.readFrame(present - s.oldLag, old.data());
             for (int ch = 0; ch < channels_; ++ch)
                 frame[ch] = frame[ch] * w + old[std::size_t(ch)] * (1.0f - w);
             --s.jumpFade;
@@ -321,7 +323,7 @@ void TimeEngine::render(Segment& s, float* frame)
     }
     default:
         for (int ch = 0; ch < channels_; ++ch)
-            frame[ch] = at(ch, s.start + s.elapsed);
+            frame[ch] = history_.at(ch, s.start + s.elapsed);
         break;
     }
 

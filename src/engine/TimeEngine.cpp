@@ -2,17 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace kavel
 {
-
-bool TimeEngine::Key::operator==(const Key& other) const
-{
-    if (idle || other.idle) return idle == other.idle;
-    return cycle == other.cycle && slot == other.slot && restarts == other.restarts &&
-           refreshIndex == other.refreshIndex && block == other.block;
-}
 
 TimeEngine::TimeEngine()
 {
@@ -30,45 +22,18 @@ void TimeEngine::prepare(double sampleRate, int maxBlock, int channels)
     channels_ = std::clamp(channels, 1, 2);
     maxBlock_ = std::max(1, maxBlock);
 
-    const std::int64_t needed = std::max<std::int64_t>(maxBlock_ + std::int64_t(span) + 32, 1) + 17;
-    capacity_ = 1;
-    while (capacity_ < needed)
-        capacity_ <<= 1;
-    mask_ = capacity_ - 1;
-    maxLag_ = capacity_ - 17;
-    history_.assign(std::size_t(channels_ * capacity_), 0.0f);
-    writeIndex_ = 0;
+    history_.prepare(channels_, maxBlock_ + std::int64_t(span) + 32);
 
-    // Grains: a 25 ms hop, aligned within 8 ms of where the read head is due.
-    grainLength_ = int(std::max<long long>(16, std::llround(0.025 * sampleRate_)));
-    searchRadius_ = int(std::max<long long>(4, std::llround(0.008 * sampleRate_)));
-    grainWindow_.resize(std::size_t(2 * grainLength_));
-    for (std::size_t j = 0; j < grainWindow_.size(); ++j)
-        // A full Hann window (rise and fall), not the one-way raised-cosine fade.
-        grainWindow_[j] =
-            float(0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * double(j) / (2.0 * grainLength_)));
-    const int referencePoints = grainLength_ / 4 + 1;
-    grainReference_.assign(std::size_t(referencePoints), 0.0f);
-    searchSignal_.assign(std::size_t(2 * searchRadius_ + 4 * referencePoints + 8), 0.0f);
-    searchCoarse_.assign(std::size_t(2 * searchRadius_ / 4 + referencePoints + 8), 0.0f);
+    grains_.prepare(sampleRate_);
 
-    for (int ch = 0; ch < 2; ++ch)
-    {
-        engineInput_[std::size_t(ch)].assign(std::size_t(maxBlock_), 0.0f);
-        keptPart_[std::size_t(ch)].assign(std::size_t(maxBlock_), 0.0f);
-    }
-
-    bandStep_ = float(1.0 / (0.02 * sampleRate_));
+    input_.prepare(sampleRate_, maxBlock_, channels_);
     setSmoothMs(smoothMs_);
     reset();
 }
 
 void TimeEngine::reset()
 {
-    std::fill(history_.begin(), history_.end(), 0.0f);
-    writeIndex_ = 0;
-    written_ = 0;
-    newest_ = -1;
+    history_.clear();
 
     // Idle segments play the delayed input at start + elapsed, which must be
     // the delayed clock: the first sample after a reset is at -8 on it.
@@ -77,38 +42,24 @@ void TimeEngine::reset()
         s = Segment{};
         s.start = -delaySamples;
     }
-    for (Level& l : levels_)
-        l = Level{};
     current_ = 0;
-    currentLevel_ = 0;
     segmentFade_ = 0;
-    levelFade_ = 0;
+    volume_.clear();
     jointFade_ = false;
     preFading_ = false;
     sinceStart_ = sinceStartCap;
     lastGain_ = 1.0f;
-    mixNow_ = mixTarget_;
-    filterPresence_ = 0.0f;
-    filterWet_ = 1.0f;
-    filterTargetAge_ = 0;
-    signature_.blockCount = -1;
-    clearFilterStates();
+    mix_.now = mix_.target;
+    filter_.clear();
+    keys_.clear();
 
-    for (BandSplit& split : splits_)
-        split.clear();
-    for (auto& ring : keepDelay_)
-        ring.fill(0.0f);
-    keepDelayIndex_ = 0;
-    keepDelayQuiet_ = delaySamples;
-    activeBand_ = Band::full;
-    bandAmount_ = 0.0f;
+    input_.clear();
+    keptDelay_.clear();
 
     ++restarts_;
     wasPlaying_ = false;
     restartAt_ = 0;
-    peakTick_ = -1;
-    runningPeak_ = 0.0f;
-    tickState_.valid = false;
+    meter_.restart();
     preFadeSerial_ = ~std::uint64_t(0);
     playheadPlaying_.store(false, std::memory_order_relaxed);
 }
@@ -116,26 +67,21 @@ void TimeEngine::reset()
 void TimeEngine::setSmoothMs(float ms)
 {
     if (!std::isnan(ms)) smoothMs_ = std::clamp(ms, 0.5f, 50.0f);
-    fadeLength_ = std::max(1, int(std::lround(double(smoothMs_) * sampleRate_ / 1000.0)));
-    fadeIn1ms_ = std::min(fadeLength_, std::max(1, int(std::lround(0.001 * sampleRate_))));
-    fade2ms_ = std::min(fadeLength_, std::max(1, int(std::lround(0.002 * sampleRate_))));
-    mixStep_ = float(1.0 / (0.02 * sampleRate_));
-    gainSlew_ = float(1.0 / (0.002 * sampleRate_));
-    presenceStep_ = 1.0f / float(fadeLength_);
-    settingSmoothing_ = float(1.0 - std::exp(-1.0 / (0.004 * sampleRate_)));
-    envelopeDecay_ = float(std::exp(-1.0 / (0.05 * sampleRate_)));
+    fades_.set(sampleRate_, smoothMs_);
+    mix_.step = float(1.0 / (0.02 * sampleRate_));
+    filter_.configure(sampleRate_, channels_, fades_.length);
 }
 
 void TimeEngine::setBand(Band band, float splitHz)
 {
-    band_ = (band == Band::highs || band == Band::lows) ? band : Band::full;
-    if (!std::isnan(splitHz)) splitHz_ = std::clamp(splitHz, 20.0f, 5000.0f);
+    input_.setBand(band, splitHz);
 }
 
 void TimeEngine::setResample(Resample resample)
 {
     resample_ =
         (resample == Resample::vintage || resample == Resample::warm) ? resample : Resample::clean;
+    history_.setNearest(resample_ == Resample::vintage);
 }
 
 void TimeEngine::setRefreshOverride(int sixteenths)
@@ -147,36 +93,17 @@ void TimeEngine::setRefreshOverride(int sixteenths)
 
 void TimeEngine::setMixTarget(float amount)
 {
-    if (!std::isnan(amount)) mixTarget_ = std::clamp(amount, 0.0f, 1.0f);
+    if (!std::isnan(amount)) mix_.target = std::clamp(amount, 0.0f, 1.0f);
 }
 
 void TimeEngine::getInputPeaks(float* out) const
 {
-    std::copy(inputPeaks_.begin(), inputPeaks_.end(), out);
+    meter_.copyTo(out);
 }
 
 Block TimeEngine::asPlayed(const Pattern& layer, const Block& block) const
 {
-    Block played = block;
-    if (refreshOverride_ != -1 && layer.canRefresh(block))
-        played.refresh = std::uint8_t(refreshOverride_);
-    return played;
-}
-
-void TimeEngine::writeHistory(int n)
-{
-    for (int ch = 0; ch < channels_; ++ch)
-    {
-        const float* in = engineInput_[std::size_t(ch)].data();
-        float* ring = history_.data() + ch * capacity_;
-        // Up to the ring's end, then on from its start (n never exceeds it).
-        const std::int64_t first = std::min<std::int64_t>(n, capacity_ - writeIndex_);
-        std::copy_n(in, first, ring + writeIndex_);
-        std::copy_n(in + first, n - first, ring);
-    }
-    writeIndex_ = (writeIndex_ + n) & mask_;
-    written_ += n;
-    newest_ = written_ - 1;
+    return playedBlock(layer, block, refreshOverride_);
 }
 
 void TimeEngine::process(float* const* buffer, int numChannels, int numSamples,
@@ -197,29 +124,12 @@ void TimeEngine::process(float* const* buffer, int numChannels, int numSamples,
         if (!continues)
         {
             if (wasPlaying_) ++restarts_; // a jump: every lane starts afresh
-            restartAt_ = written_;
+            restartAt_ = history_.written();
         }
     }
     const double ppq = valid ? transport.ppq : 0.0;
 
-    call_.layer = &layer;
-    call_.slot = slot;
-    call_.playing = playing;
-    call_.samplesPerBeat = samplesPerBeat;
-    call_.beatsPerSample = 1.0 / samplesPerBeat;
-    call_.patternBeats = layer.beats();
-    call_.ticksPerBeat = patternTicks / call_.patternBeats;
-    call_.cyclesPerBeat = 1.0 / call_.patternBeats;
-    // Tables, filtered tables and tick state survive only while the layer
-    // and timing stay what they were built from.
-    if (!sameLayerAsLastCall(layer, slot, samplesPerBeat))
-    {
-        for (int lane = 0; lane < numLanes; ++lane)
-            layer.fillTickTable(tables_[std::size_t(lane)], Lane(lane));
-        for (FilteredCycle& f : filtered_)
-            f.valid = false;
-        tickState_.valid = false;
-    }
+    keys_.beginCall(layer, slot, playing, samplesPerBeat, restarts_, refreshOverride_);
     preFadeSerial_ = ~std::uint64_t(0);
     recheckKeys_ = true;
 
@@ -229,52 +139,54 @@ void TimeEngine::process(float* const* buffer, int numChannels, int numSamples,
     for (int offset = 0; offset < numSamples; offset += maxBlock_)
     {
         const int n = std::min(maxBlock_, numSamples - offset);
-        const bool splitRunning = splitBand(buffer, numChannels, offset, n, playing, hasBlocks);
-        writeHistory(n);
+        const bool splitRunning = input_.take(buffer, numChannels, offset, n, playing && hasBlocks);
+        const float* input[] = {input_.input(0), input_.input(1)};
+        history_.write(input, n);
 
         const Segment& seg = segments_[std::size_t(current_)];
-        const Level& lev = levels_[std::size_t(currentLevel_)];
+        const Level& lev = volume_.current();
         const bool quiet = !hasBlocks && !splitRunning && seg.key.idle && segmentFade_ <= 0 &&
-                           lev.key.idle && lev.gain == 1.0f && levelFade_ <= 0 &&
-                           filterPresence_ <= 0.0f && sinceStart_ >= fadeIn1ms_;
+                           lev.key.idle && lev.gain == 1.0f && volume_.fading() <= 0 &&
+                           !filter_.running() && sinceStart_ >= fades_.in1ms;
         if (quiet)
         {
             runFastPath(buffer, numChannels, offset, n, hostSample + offset);
             continue;
         }
-        runSamples(buffer, numChannels, offset, n, written_ - n - delaySamples, hostSample + offset,
-                   splitRunning);
+        runSamples(buffer, numChannels, offset, n, history_.written() - n - delaySamples,
+                   hostSample + offset, splitRunning);
     }
 
     wasPlaying_ = playing;
     predictedPpq_ = transport.ppq + numSamples / samplesPerBeat;
-    const BeatPosition last = playing ? positionOf(hostSample + numSamples - 1) : BeatPosition{};
+    const BeatPosition last =
+        playing ? keys_.positionOf(hostSample + numSamples - 1) : BeatPosition{};
     publishPlayhead(playing, last, slot, bpm);
 }
 
 void TimeEngine::runFastPath(float* const* buffer, int numChannels, int offset, int n,
                              std::int64_t firstHostSample)
 {
-    const std::int64_t firstNow = written_ - n - delaySamples;
+    const std::int64_t firstNow = history_.written() - n - delaySamples;
     // The kept-part ring still holds the tail of an ended split for 8 samples.
-    const bool ringQuiet = keepDelayQuiet_ >= delaySamples;
+    const bool ringQuiet = keptDelay_.quiet();
     // Dry samples come straight from the ring: the delayed clock never runs
     // past the newest sample, and only the first 8 after a reset precede the
     // history.
-    const std::int64_t ringStart = (writeIndex_ - n - delaySamples) & mask_;
+    const std::int64_t ringStart = (history_.writeIndex() - n - delaySamples) & history_.mask();
     BeatPosition meterAt{};
     std::int64_t nextTickSample = 0;
-    if (call_.playing)
+    if (keys_.call().playing)
     {
-        meterAt = positionOf(firstHostSample);
-        nextTickSample = firstSampleOfTick(meterAt.absoluteTick() + 1);
+        meterAt = keys_.positionOf(firstHostSample);
+        nextTickSample = keys_.firstSampleOfTick(meterAt.absoluteTick() + 1);
     }
     if (ringQuiet && firstNow >= 0)
     {
         // The common case: nothing kept, all in the history.
         copyDry(buffer, numChannels, offset, n, ringStart);
         // The meter takes each tick's loudest sample.
-        for (int i = 0; call_.playing && i < n;)
+        for (int i = 0; keys_.call().playing && i < n;)
         {
             const int end =
                 int(std::clamp<std::int64_t>(nextTickSample - firstHostSample, i + 1, n));
@@ -285,11 +197,11 @@ void TimeEngine::runFastPath(float* const* buffer, int numChannels, int offset, 
                 for (int k = i; k < end; ++k)
                     peak = std::max(peak, std::abs(out[k]));
             }
-            updateMeter(meterAt.tick, peak);
+            meter_.update(meterAt.tick, peak);
             if (end < n)
             {
-                meterAt = positionOf(firstHostSample + end);
-                nextTickSample = firstSampleOfTick(meterAt.absoluteTick() + 1);
+                meterAt = keys_.positionOf(firstHostSample + end);
+                nextTickSample = keys_.firstSampleOfTick(meterAt.absoluteTick() + 1);
             }
             i = end;
         }
@@ -302,55 +214,48 @@ void TimeEngine::runFastPath(float* const* buffer, int numChannels, int offset, 
             if (!ringQuiet)
             {
                 for (int ch = 0; ch < channels_; ++ch)
-                {
-                    kept[std::size_t(ch)] =
-                        keepDelay_[std::size_t(ch)][std::size_t(keepDelayIndex_)];
-                    keepDelay_[std::size_t(ch)][std::size_t(keepDelayIndex_)] = 0.0f;
-                }
-                keepDelayIndex_ = (keepDelayIndex_ + 1) % delaySamples;
+                    kept[std::size_t(ch)] = keptDelay_.exchange(ch, 0.0f);
+                keptDelay_.next();
             }
             const bool inHistory = firstNow + i >= 0;
-            const std::int64_t position = (ringStart + i) & mask_;
+            const std::int64_t position = (ringStart + i) & history_.mask();
             float peak = 0.0f;
             for (int ch = 0; ch < numChannels; ++ch)
             {
                 const int m = std::min(ch, channels_ - 1);
-                const float dry =
-                    inHistory ? history_[std::size_t(m * capacity_ + position)] : 0.0f;
+                const float dry = inHistory ? history_.channel(m)[position] : 0.0f;
                 const float out = dry + kept[std::size_t(m)];
                 buffer[ch][offset + i] = out;
                 peak = std::max(peak, std::abs(out));
             }
-            if (call_.playing)
+            if (keys_.call().playing)
             {
                 if (firstHostSample + i >= nextTickSample)
                 {
-                    meterAt = positionOf(firstHostSample + i);
-                    nextTickSample = firstSampleOfTick(meterAt.absoluteTick() + 1);
+                    meterAt = keys_.positionOf(firstHostSample + i);
+                    nextTickSample = keys_.firstSampleOfTick(meterAt.absoluteTick() + 1);
                 }
-                updateMeter(meterAt.tick, peak);
+                meter_.update(meterAt.tick, peak);
             }
         }
     }
-    if (!ringQuiet) keepDelayQuiet_ += n;
+    if (!ringQuiet) keptDelay_.drained(n);
 
     segments_[std::size_t(current_)].elapsed += n;
-    levels_[std::size_t(currentLevel_)].count += n;
+    volume_.current().count += n;
     sinceStart_ = std::min(sinceStart_ + n, sinceStartCap);
     lastGain_ = 1.0f;
-    const float step = float(n) * mixStep_;
-    mixNow_ = mixNow_ < mixTarget_ ? std::min(mixTarget_, mixNow_ + step)
-                                   : std::max(mixTarget_, mixNow_ - step);
+    mix_.skip(n);
 }
 
 // The dry signal of a chunk straight from the ring, in at most two spans.
 void TimeEngine::copyDry(float* const* buffer, int numChannels, int offset, int n,
                          std::int64_t ringStart) const
 {
-    const int first = int(std::min<std::int64_t>(n, capacity_ - ringStart));
+    const int first = int(std::min<std::int64_t>(n, history_.capacity() - ringStart));
     for (int ch = 0; ch < numChannels; ++ch)
     {
-        const float* ring = history_.data() + std::min(ch, channels_ - 1) * capacity_;
+        const float* ring = history_.channel(std::min(ch, channels_ - 1));
         float* out = buffer[ch] + offset;
         // Adding 0 as the general path adds the silent kept part: -0 becomes +0 alike.
         for (int i = 0; i < first; ++i)

@@ -9,12 +9,27 @@
 // 16-tap interpolating read always has 8 samples after its read point. The dry
 // output is the input delayed by the same 8 samples.
 //
+// The engine is the driver: each stage is a unit that owns its state, held
+// here as a plain member: the chunk's input and kept part (BandInput,
+// KeptDelay), the history ring and its reads (HistoryRing), the lane keys and
+// tick cache (LaneKeys), the grain reader (GrainReader), the volume lane
+// (VolumeLane), the filter stage (FilterStage), the fade times and mix ramp
+// (FadeTimes, LinearRamp) and the input meter (InputMeter). The time lane's
+// segments (Segment) are begun, rendered and crossfaded here.
+//
 // Threading: one thread at a time uses an engine (the audio thread, or the
 // message thread for set-up while the audio thread is held off). The playhead
 // fields are relaxed atomics that editors may read from any thread.
 
-#include "engine/BandSplit.h"
-#include "engine/Kernel.h"
+#include "engine/BandInput.h"
+#include "engine/FilterStage.h"
+#include "engine/GrainReader.h"
+#include "engine/HistoryRing.h"
+#include "engine/InputMeter.h"
+#include "engine/LaneKeys.h"
+#include "engine/Segment.h"
+#include "engine/Smoothing.h"
+#include "engine/VolumeLane.h"
 #include "ui/model/BlockTiming.h"
 #include "ui/model/Curve.h"
 #include "ui/model/Pattern.h"
@@ -23,7 +38,6 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <vector>
 
 namespace kavel
 {
@@ -39,12 +53,7 @@ class TimeEngine
 {
 public:
     // The part of the spectrum the effect applies to; the rest stays dry.
-    enum class Band : int
-    {
-        full = 0,
-        highs = 1,
-        lows = 2,
-    };
+    using Band = EffectBand;
 
     // How fractional history positions are read.
     enum class Resample : int
@@ -54,88 +63,9 @@ public:
         warm = 2,    // clean plus a speed-dependent low-pass
     };
 
-    static constexpr int delaySamples = 8;
-    static constexpr int taps = 16;
-    static constexpr std::int64_t sinceStartCap = std::int64_t(1) << 30;
-    // A change of the read position by more than this many samples is a
-    // jump, which gets a crossfade; smaller changes play through.
-    static constexpr double jumpSamples = 16.0;
-    // Curve reads stay this far inside the history, room for the taps.
-    static constexpr std::int64_t curveLagMargin = taps;
-
-    // What one lane plays at one sample; equal keys continue the same playback.
-    struct Key
-    {
-        bool idle = true;
-        std::int64_t cycle = 0;
-        std::int32_t slot = -1;
-        std::int32_t restarts = 0;
-        Block block{};
-        std::int32_t refreshIndex = 0;
-
-        bool operator==(const Key& other) const;
-    };
-
-    // One time-lane block being played from the history.
-    struct Segment
-    {
-        Key key{};
-        std::uint8_t mode = 0;
-        std::uint32_t variant = 0;
-        std::int64_t start = 0;
-        std::int64_t elapsed = 0;
-        double base = 0.0;
-        double blockSamples = 1.0;
-        double blockBeats = 1.0;
-        double speed = 1.0;
-        double travelOffset = 0.0;
-        double glideSamples = 0.0;
-        double prevSpeed = 1.0;
-        double tapePower = 0.0;
-        double tapeExponent = 1.0; // 4^tapePower, kept to spare a pow per sample
-        double baseTravel = 0.0;   // the tape curve's travel at `base`
-        double scratchOmega = 0.0;
-        Curve curve{};
-        double msPerBeat = 500.0;
-        double refreshFraction = 0.0;
-        double lag = 0.0;
-        double oldLag = 0.0;
-        std::int32_t jumpFade = 0;
-        float curveGain = 1.0f;
-        std::int64_t loopLength = 1;
-        std::int64_t loopPosition = 0;
-        bool looped = false;
-        bool gatedLoop = false;
-        bool keepPitch = false;
-
-        // Grains: two windowed reads at the recorded rate, a hop apart.
-        std::array<std::int64_t, 2> grainSource{}; // history index each grain began reading at
-        std::array<std::int64_t, 2> grainStart{};  // `elapsed` when each grain began
-        std::int32_t grainSlot = 0;                // the newest grain
-        std::int64_t grainCount = 0;
-        std::int64_t nextGrain = 0; // `elapsed` at which the next grain begins
-
-        // Warm: two one-poles per channel whose cutoff follows the read speed.
-        bool warmPrimed = false;
-        double lastLag = 0.0;
-        float warmCoef = 1.0f;
-        float warmMix = 0.0f;
-        std::array<std::array<float, 2>, 2> warmStates{}; // [channel][pole]
-    };
-
-    // One volume-lane block: a gain per sample.
-    struct Level
-    {
-        Key key{};
-        std::uint32_t variant = 0;
-        std::int64_t count = 0;
-        double base = 0.0;
-        double blockSamples = 1.0;
-        double blockBeats = 1.0;
-        float gain = 1.0f;
-        bool drawn = false;
-        Curve curve{};
-    };
+    static constexpr int delaySamples = HistoryRing::headroom;
+    static_assert(LaneKeys::delaySamples == delaySamples && KeptDelay::length == delaySamples);
+    static constexpr int taps = HistoryRing::taps;
 
     TimeEngine();
 
@@ -152,24 +82,8 @@ public:
     void getInputPeaks(float* out) const;
     Block asPlayed(const Pattern& layer, const Block& block) const;
 
-    // The history sample with absolute index `index`, or 0 outside the history.
-    float at(int channel, std::int64_t index) const;
-    // A fractional read at absolute history position `position`.
-    float interpolated(int channel, double position) const;
-
     void process(float* const* buffer, int numChannels, int numSamples, const Transport& transport,
                  const Pattern& layer, int slot);
-
-    // Segment and level playback.
-    void begin(Segment& segment, const Key& key, std::int64_t now, double progress,
-               std::int64_t elapsedInBlock, double samplesPerBeat, const Pattern& layer,
-               const Segment& previous) const;
-    void begin(Level& level, const Key& key, double progress, double samplesPerBeat,
-               const Pattern& layer) const;
-    void render(Segment& segment, float* frame);
-    float advance(Level& level) const;
-    double lagAt(const Segment& segment, std::int64_t t) const;
-    static double speedNow(const Segment& segment);
 
     // Playhead, readable from other threads.
     bool playheadPlaying() const { return playheadPlaying_.load(std::memory_order_relaxed); }
@@ -182,176 +96,68 @@ public:
     // Read-only views for tests and editors.
     double sampleRate() const { return sampleRate_; }
     int channels() const { return channels_; }
-    int fadeLength() const { return fadeLength_; }
-    int grainLength() const { return grainLength_; }
-    int searchRadius() const { return searchRadius_; }
+    int fadeLength() const { return fades_.length; }
     float smoothMs() const { return smoothMs_; }
-    Band band() const { return band_; }
-    float splitHz() const { return splitHz_; }
+    Band band() const { return input_.band(); }
+    float splitHz() const { return input_.splitHz(); }
     Resample resample() const { return resample_; }
     int refreshOverride() const { return refreshOverride_; }
     std::int32_t restarts() const { return restarts_; }
-    std::int64_t maxLag() const { return maxLag_; }
-    const Segment& currentSegment() const { return segments_[std::size_t(current_)]; }
+    std::int64_t maxLag() const { return history_.maxLag(); }
+    // The recorded input and its reads.
+    const HistoryRing& history() const { return history_; }
 
 private:
-    using TickTable = std::array<std::int8_t, patternTicks>;
+    using Key = LaneKey;
+    using BeatPosition = LaneKeys::BeatPosition;
 
-    // Where one host sample falls in the pattern.
-    struct BeatPosition
-    {
-        std::int64_t cycle = 0;
-        double phase = 0.0;
-        int tick = 0;
-        std::int64_t absoluteTick() const { return cycle * patternTicks + tick; }
-    };
+    static constexpr std::int64_t sinceStartCap = std::int64_t(1) << 30;
+    // A change of the read position by more than this many samples is a
+    // jump, which gets a crossfade; smaller changes play through.
+    static constexpr double jumpSamples = 16.0;
+    // Curve reads stay this far inside the history, room for the taps.
+    static constexpr std::int64_t curveLagMargin = taps;
 
-    // The lane tables of one cycle with the blocks that skip it removed.
-    struct FilteredCycle
-    {
-        bool valid = false;
-        std::int64_t cycle = 0;
-        std::array<TickTable, numLanes> lanes{};
-    };
-
-    // Everything about the lanes that stays fixed within one tick.
-    struct TickState
-    {
-        bool valid = false;
-        std::int64_t cycle = 0;
-        int tick = 0;
-        std::array<Key, numLanes> keys{};
-        std::array<int, numLanes> blockIndex{};
-        std::int64_t firstSample = 0; // host samples of this tick: [firstSample, nextSample)
-        std::int64_t nextSample = 0;
-        std::array<double, numLanes> startBeats{};
-        std::array<double, numLanes> lengthInverse{}; // 0 for an idle lane
-        bool hasChange = false;
-        std::int64_t changeSample = 0; // host sample of the time lane's next change
-        Key nextKey{};
-    };
-
-    // What the filter lane derives from its smoothed settings; recomputed
-    // only when they change.
-    struct StageCoefficients
-    {
-        int type = -1; // -1: nothing computed yet
-        float logCutoff = 0.0f;
-        float value = 0.0f;
-        // State-variable filter
-        float a1 = 1.0f, a2 = 0.0f, a3 = 0.0f, damping = 2.0f, gain = 1.0f;
-        // Drive and destroy shaping, crush step and hold rate
-        float drive = 0.0f, correction = 1.0f, step = 0.5f;
-        double holdRate = 0.0;
-    };
-
-    // What the per-sample driver needs about the current call.
-    struct CallContext
-    {
-        const Pattern* layer = nullptr;
-        int slot = -1;
-        bool playing = false;
-        double samplesPerBeat = 24000.0;
-        double beatsPerSample = 1.0 / 24000.0;
-        double patternBeats = 4.0;
-        double ticksPerBeat = 48.0;
-        double cyclesPerBeat = 0.25;
-    };
-
-    // History
-    const InterpolationKernel* kernel_ = &interpolationKernel();
-    std::vector<float> history_;
-    std::int64_t capacity_ = 0;
-    std::int64_t mask_ = 0;
-    std::int64_t writeIndex_ = 0;
+    HistoryRing history_;
 
     // Set-up
     int channels_ = 2;
     double sampleRate_ = 44100.0;
     int maxBlock_ = 1;
 
-    std::int64_t written_ = 0;
-    std::int64_t newest_ = -1;
-    std::int64_t maxLag_ = 0;
-
     // Segments: [current_] plays, the other fades out.
     std::array<Segment, 2> segments_{};
     int current_ = 0;
 
-    int fadeLength_ = 1;
     int segmentFade_ = 0;
-    int fadeIn1ms_ = 1;
-    int fade2ms_ = 1;
     std::int64_t sinceStart_ = sinceStartCap;
     bool preFading_ = false;
     float lastGain_ = 1.0f;
+
+    // The Smooth setting and the fades and glides that follow from it.
     float smoothMs_ = 4.0f;
-    float gainSlew_ = 1.0f;
+    FadeTimes fades_;
 
-    // Levels: [currentLevel_] applies, the other fades out.
-    std::array<Level, 2> levels_{};
-    int currentLevel_ = 0;
-    int levelFade_ = 0;
-    bool jointFade_ = false;
+    // The volume lane's levels.
+    VolumeLane volume_;
+    bool jointFade_ = false; // the volume lane's fade runs with the time lane's
 
-    // Band split
-    std::array<BandSplit, 2> splits_{};
-    std::array<std::vector<float>, 2> engineInput_{};
-    std::array<std::vector<float>, 2> keptPart_{};
-    std::array<std::array<float, delaySamples>, 2> keepDelay_{};
-    int keepDelayIndex_ = 0;
-    int keepDelayQuiet_ = delaySamples; // samples since a non-zero kept value went in
+    // The input of each chunk, and its kept part on the way round the effect.
+    BandInput input_;
+    KeptDelay keptDelay_;
 
     // Settings
-    Band band_ = Band::full;
     Resample resample_ = Resample::clean;
     int refreshOverride_ = -1;
-    Band activeBand_ = Band::full;
-    float splitHz_ = 200.0f;
-    float bandAmount_ = 0.0f;
-    float bandStep_ = 0.0f;
 
-    // Filter lane: how much of the stage is heard (0: off), its smoothed
-    // settings and the filter and crusher states.
-    float filterPresence_ = 0.0f;
-    float filterWet_ = 1.0f;
-    float filterLogCutoff_ = 9.9f;
-    float filterValue_ = 0.707f;
-    int filterType_ = 0;
-    float presenceStep_ = 1.0f;
-    float settingSmoothing_ = 1.0f;                      // fraction of the way per sample, 4 ms
-    float envelopeDecay_ = 0.0f;                         // the crusher's peak follower, 50 ms
-    std::array<std::array<float, 2>, 2> filterStates_{}; // [channel][integrator]
-    std::array<float, 2> crushHold_{};
-    std::array<float, 2> crushEnvelope_{};
-    double crushPhase_ = 1.0;
-    StageCoefficients stage_{};
-    // The filter block's setting is read every few samples; the 4 ms glide
-    // smooths the steps.
-    std::uint32_t filterTargetTick_ = 0; // `tickSerial_` when the setting was read
-    int filterTargetAge_ = 0;
-    float targetWet_ = 1.0f;
-    float targetLogCutoff_ = 9.9f;
-    float targetValue_ = 0.707f;
-    int targetType_ = 0;
+    // The filter lane's stage on the wet signal.
+    FilterStage filter_;
 
-    // Grains
-    int grainLength_ = 16;
-    int searchRadius_ = 4;
-    std::vector<float> grainWindow_;    // 2 * grainLength, two a hop apart sum to 1
-    std::vector<float> grainReference_; // the old grain's continuation, decimated by 4
-    std::vector<float> searchSignal_;   // channel sums over the searched span
-    std::vector<float> searchCoarse_;   // the same, decimated by 4
+    // Reads pitch-keeping blocks as grains.
+    GrainReader grains_;
 
-    // Meter
-    std::array<float, patternTicks> inputPeaks_{};
-    int peakTick_ = -1;
-    float runningPeak_ = 0.0f;
-
-    // Mix
-    float mixTarget_ = 1.0f;
-    float mixNow_ = 1.0f;
-    float mixStep_ = 0.0f;
+    InputMeter meter_;
+    LinearRamp mix_; // the dry/wet amount
 
     // Transport memory
     bool wasPlaying_ = false;
@@ -359,26 +165,8 @@ private:
     std::int32_t restarts_ = 0;
     std::int64_t restartAt_ = 0;
 
-    // Per-call caches of the lane tables, their chance-filtered copies and
-    // the keys of the tick being played.
-    CallContext call_{};
-    std::array<TickTable, numLanes> tables_{};
-    std::array<FilteredCycle, 2> filtered_{};
-    TickState tickState_{};
-    std::uint32_t tickSerial_ = 0; // counts updates of the tick state
-    // What the caches above were built from; a call with the same keeps them.
-    struct LayerSignature
-    {
-        int blockCount = -1;
-        std::array<Block, Pattern::maxBlocks> blocks{};
-        std::array<std::uint8_t, Pattern::maxBlocks> curveTags{}; // of custom blocks
-        double beats = 0.0;
-        int slot = 0;
-        double samplesPerBeat = 0.0;
-        int refreshOverride = 0;
-        std::int32_t restarts = 0;
-    };
-    LayerSignature signature_{};
+    // The lane keys and their per-call caches.
+    LaneKeys keys_;
     bool recheckKeys_ = true; // the first sample of a call compares every lane's key
     // The pre-fade decision for one coming change of one segment.
     std::uint64_t segmentSerial_ = 0;
@@ -395,9 +183,6 @@ private:
     std::atomic<std::int32_t> processCount_{0};
 
     // Per chunk
-    bool splitBand(float* const* buffer, int numChannels, int offset, int n, bool playing,
-                   bool hasBlocks);
-    void writeHistory(int n);
     void runFastPath(float* const* buffer, int numChannels, int offset, int n,
                      std::int64_t firstHostSample);
     void copyDry(float* const* buffer, int numChannels, int offset, int n,
@@ -410,71 +195,23 @@ private:
     void runSteady(float* const* buffer, int offset, int n, std::int64_t firstNow,
                    bool splitRunning);
 
-    // Lane keys
-    bool sameLayerAsLastCall(const Pattern& layer, int slot, double samplesPerBeat);
-    BeatPosition positionOf(std::int64_t hostSample) const;
-    const FilteredCycle& filteredFor(std::int64_t cycle);
-    void updateTickState(const BeatPosition& at);
-    BeatPosition positionInTick(std::int64_t hostSample, bool& entered);
-    Key keyFor(int blockIndex, std::int64_t cycle, int tick) const;
-    std::int64_t firstSampleOfTick(std::int64_t absoluteTick) const;
-    std::int64_t elapsedInTimeBlock(const BeatPosition& at, std::int64_t now, std::int64_t hostPos);
-
     // Driver pieces
+    std::int64_t elapsedInTimeBlock(const BeatPosition& at, std::int64_t now, std::int64_t hostPos);
     float segmentGain(std::int64_t now, std::int64_t toChange);
-    void updateMeter(int tick, float value);
-    void readFrame(double position, float* frame) const;
-    void filterStep(float* frame, const Key& key, double progress, const Pattern& layer);
-    void crushStep(float* frame, float amount);
-    void clearFilterStates();
-    void updateStageCoefficients();
 
-    // Grains and Warm
-    void setUpGrains(Segment& segment, std::int64_t firstSource) const;
-    void startGrain(Segment& segment);
-    std::int64_t alignGrain(std::int64_t continuation, std::int64_t points, std::int64_t lead,
-                            std::int64_t lo, std::int64_t hi);
+    // Segment playback: how a time-lane block begins, where it reads on
+    // every sample and how far behind the present it is.
+    void begin(Segment& segment, const Key& key, std::int64_t now, double progress,
+               std::int64_t elapsedInBlock, double samplesPerBeat, const Pattern& layer,
+               const Segment& previous) const;
+    void render(Segment& segment, float* frame);
+    double lagAt(const Segment& segment, std::int64_t t) const;
+    static double speedNow(const Segment& segment);
     void renderGrains(Segment& segment, float* frame);
-    void channelSums(std::int64_t from, std::int64_t count, std::int64_t stride, float* out) const;
+    void startGrain(Segment& segment);
     void warm(Segment& segment, float* frame);
+
     void publishPlayhead(bool playing, const BeatPosition& last, int slot, double bpm);
 };
-
-// Defined here so that the per-sample callers in every file inline these.
-// The volume lane's gain for the next sample, slew-limited so that hard gates
-// do not click.
-inline float TimeEngine::advance(Level& level) const
-{
-    if (level.key.idle)
-    {
-        ++level.count;
-        return level.gain;
-    }
-    const double x = double(level.count) / level.blockSamples + level.base;
-    const double beats = level.blockBeats * x;
-    const float target =
-        level.drawn ? drawnGain(level.curve, x, beats) : volumeGain(int(level.variant), x, beats);
-    level.gain += std::clamp(target - level.gain, -gainSlew_, gainSlew_);
-    ++level.count;
-    return level.gain;
-}
-
-inline void TimeEngine::updateMeter(int tick, float value)
-{
-    if (tick != peakTick_)
-    {
-        if (peakTick_ >= 0) inputPeaks_[std::size_t(peakTick_)] = runningPeak_;
-        peakTick_ = tick;
-        runningPeak_ = 0.0f;
-    }
-    runningPeak_ = std::max(runningPeak_, value);
-}
-
-inline float TimeEngine::at(int channel, std::int64_t index) const
-{
-    if (index < 0 || index > newest_ || newest_ - index > maxLag_) return 0.0f;
-    const std::int64_t position = (writeIndex_ - (newest_ - index) - 1) & mask_;
-    return history_[std::size_t(channel * capacity_ + position)];
-}
 
 } // namespace kavel

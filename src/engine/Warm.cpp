@@ -55,8 +55,8 @@ void TimeEngine::warm(Segment& s, float* frame)
     }
     else
     {
-        s.warmCoef += (coef - s.warmCoef) * settingSmoothing_;
-        s.warmMix += (mix - s.warmMix) * settingSmoothing_;
+        s.warmCoef += (coef - s.warmCoef) * fades_.settingSmoothing;
+        s.warmMix += (mix - s.warmMix) * fades_.settingSmoothing;
     }
 
     for (int ch = 0; ch < channels_; ++ch)

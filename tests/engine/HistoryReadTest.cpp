@@ -46,33 +46,34 @@ protected:
 
 TEST_F(HistoryReads, ExactReadsAndTheirLimits)
 {
-    EXPECT_EQ(engine.at(1, 500), sample(1, 500));
-    EXPECT_EQ(engine.at(0, 999), sample(0, 999));
-    EXPECT_EQ(engine.at(0, 1000), 0.0f); // not yet written
-    EXPECT_EQ(engine.at(0, -1), 0.0f);
+    EXPECT_EQ(engine.history().at(1, 500), sample(1, 500));
+    EXPECT_EQ(engine.history().at(0, 999), sample(0, 999));
+    EXPECT_EQ(engine.history().at(0, 1000), 0.0f); // not yet written
+    EXPECT_EQ(engine.history().at(0, -1), 0.0f);
 }
 
 TEST_F(HistoryReads, InterpolatedReadsKeepEightSamplesOfHeadroom)
 {
     const int newest = 999;
-    EXPECT_EQ(engine.interpolated(0, newest - 7.5), sample(0, newest - 8)); // clamps to lag 8
-    EXPECT_EQ(engine.interpolated(0, newest - 8.0), sample(0, newest - 8));
-    EXPECT_EQ(engine.interpolated(1, 400.0), sample(1, 400));
+    EXPECT_EQ(engine.history().interpolated(0, newest - 7.5),
+              sample(0, newest - 8)); // clamps to lag 8
+    EXPECT_EQ(engine.history().interpolated(0, newest - 8.0), sample(0, newest - 8));
+    EXPECT_EQ(engine.history().interpolated(1, 400.0), sample(1, 400));
     // Half way: the kernel's middle row, symmetric around the two neighbours.
     const auto& row = interpolationKernel().rows[256];
     float expected = 0.0f;
     for (int i = 0; i < 16; ++i)
         expected += row[std::size_t(i)] * sample(0, 400 - 7 + i);
-    EXPECT_NEAR(engine.interpolated(0, 400.5), expected, 1e-6);
-    EXPECT_EQ(engine.interpolated(0, -9.0), 0.0f);
+    EXPECT_NEAR(engine.history().interpolated(0, 400.5), expected, 1e-6);
+    EXPECT_EQ(engine.history().interpolated(0, -9.0), 0.0f);
 }
 
 TEST_F(HistoryReads, VintageReadsTheNearestEarlierSample)
 {
     engine.setResample(TimeEngine::Resample::vintage);
-    EXPECT_EQ(engine.interpolated(0, 100.6), sample(0, 100));
-    EXPECT_EQ(engine.interpolated(0, 100.9999999999), sample(0, 101));
-    EXPECT_EQ(engine.interpolated(0, 995.0), sample(0, 991)); // never past lag 8
+    EXPECT_EQ(engine.history().interpolated(0, 100.6), sample(0, 100));
+    EXPECT_EQ(engine.history().interpolated(0, 100.9999999999), sample(0, 101));
+    EXPECT_EQ(engine.history().interpolated(0, 995.0), sample(0, 991)); // never past lag 8
 }
 
 TEST(Settings, OutOfRangeValuesAreClampedOrReplaced)

@@ -1,9 +1,9 @@
-// Fractional reads from the history: 16-tap windowed-sinc interpolation, or
-// the nearest earlier sample for the "Vintage" setting.
+// The history ring: writing the input and the fractional reads, by 16-tap
+// windowed-sinc interpolation or as the nearest earlier sample ("Vintage").
 
+#include "engine/HistoryRing.h"
 #include "engine/Kernel.h"
 #include "engine/TapSums.h"
-#include "engine/TimeEngine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,12 +14,31 @@ namespace kavel
 namespace
 {
 constexpr double fractionSteps = 1048576.0; // 2^20: fractions are quantised to this grid
-static_assert(TimeEngine::taps == InterpolationKernel::taps && TimeEngine::taps == tapCount);
-// The taps reach 8 samples past the read point: the delayed clock's margin.
-static_assert(TimeEngine::delaySamples == TimeEngine::taps / 2);
+static_assert(HistoryRing::taps == tapCount);
 } // namespace
 
-float TimeEngine::interpolated(int channel, double position) const
+void HistoryRing::prepare(int channels, std::int64_t reach)
+{
+    channels_ = channels;
+    const std::int64_t needed = std::max<std::int64_t>(reach, 1) + taps + 1;
+    capacity_ = 1;
+    while (capacity_ < needed)
+        capacity_ <<= 1;
+    mask_ = capacity_ - 1;
+    maxLag_ = capacity_ - (taps + 1);
+    data_.assign(std::size_t(channels_ * capacity_), 0.0f);
+    clear();
+}
+
+void HistoryRing::clear()
+{
+    std::fill(data_.begin(), data_.end(), 0.0f);
+    writeIndex_ = 0;
+    written_ = 0;
+    newest_ = -1;
+}
+
+float HistoryRing::interpolated(int channel, double position) const
 {
     std::array<float, 2> frame{};
     readFrame(position, frame.data());
@@ -27,7 +46,7 @@ float TimeEngine::interpolated(int channel, double position) const
 }
 
 // Reads every engine channel at one position, sharing the kernel weights.
-void TimeEngine::readFrame(double position, float* frame) const
+void HistoryRing::readFrame(double position, float* frame) const
 {
     if (position < -8.0 || double(newest_) - position > double(maxLag_))
     {
@@ -36,10 +55,10 @@ void TimeEngine::readFrame(double position, float* frame) const
         return;
     }
 
-    if (resample_ == Resample::vintage)
+    if (nearest_)
     {
         const std::int64_t n = std::int64_t(std::floor(position + 1e-9));
-        const std::int64_t index = std::min(n, newest_ - delaySamples);
+        const std::int64_t index = std::min(n, newest_ - headroom);
         for (int ch = 0; ch < channels_; ++ch)
             frame[ch] = at(ch, index);
         return;
@@ -57,10 +76,10 @@ void TimeEngine::readFrame(double position, float* frame) const
         steps = 0;
     }
     const std::int64_t whole = newest_ - n; // the lag, rounded up when there is a fraction
-    if (whole < delaySamples || (whole == delaySamples && steps > 0))
+    if (whole < headroom || (whole == headroom && steps > 0))
     {
         for (int ch = 0; ch < channels_; ++ch)
-            frame[ch] = at(ch, newest_ - delaySamples);
+            frame[ch] = at(ch, newest_ - headroom);
         return;
     }
     if (steps == 0)
@@ -82,7 +101,7 @@ void TimeEngine::readFrame(double position, float* frame) const
     const std::int64_t first = newest_ - whole - 7;
     const bool inside = first >= 0 && whole + 7 <= maxLag_;
     const std::int64_t start = (writeIndex_ - (whole + 7) - 1) & mask_;
-    const float* left = history_.data() + start;
+    const float* left = data_.data() + start;
     const float* right = channels_ == 2 ? left + capacity_ : left;
     std::array<std::array<float, taps>, 2> gathered;
     if (!inside || start + taps > capacity_)
@@ -91,7 +110,7 @@ void TimeEngine::readFrame(double position, float* frame) const
         for (int ch = 0; ch < channels_; ++ch)
             for (int i = 0; i < taps; ++i)
                 gathered[std::size_t(ch)][std::size_t(i)] =
-                    inside ? history_[std::size_t(ch * capacity_ + ((start + i) & mask_))]
+                    inside ? data_[std::size_t(ch * capacity_ + ((start + i) & mask_))]
                            : at(ch, first + i);
         left = gathered[0].data();
         right = gathered[std::size_t(channels_ - 1)].data();

@@ -1,0 +1,105 @@
+#pragma once
+
+// The engine's recorded input: one ring per channel, addressed by absolute
+// sample index (the first sample written after a clear is index 0), and the
+// reads every playback takes from it: exact samples, and fractional positions
+// through the 16-tap windowed-sinc kernel or, for the "Vintage" setting, the
+// nearest earlier sample.
+//
+// Fractional reads keep `headroom` samples behind the newest one: the taps
+// reach that far past the read point.
+
+#include "engine/Kernel.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace kavel
+{
+
+class HistoryRing
+{
+public:
+    static constexpr int taps = InterpolationKernel::taps;
+    static constexpr int headroom = taps / 2;
+
+    // Room for reads reaching `reach` samples back, plus the taps' margin.
+    void prepare(int channels, std::int64_t reach);
+    // Silence: nothing written yet.
+    void clear();
+    // Appends `n` samples per channel (at most the ring's capacity).
+    void write(const float* const* input, int n);
+
+    // Fractional positions read the nearest earlier sample instead of
+    // interpolating.
+    void setNearest(bool nearest) { nearest_ = nearest; }
+
+    // The sample with absolute index `index`, or 0 outside the history.
+    float at(int channel, std::int64_t index) const;
+    // A fractional read at absolute position `position`.
+    float interpolated(int channel, double position) const;
+    // Reads every channel at one position, sharing the kernel weights.
+    void readFrame(double position, float* frame) const;
+
+    // Whether `index` is recorded and not yet overwritten.
+    bool holds(std::int64_t index) const
+    {
+        return !(index < 0 || index > newest_ || newest_ - index > maxLag_);
+    }
+    // Where in each channel's ring the sample with absolute index `index` is.
+    std::int64_t slotOf(std::int64_t index) const
+    {
+        return (writeIndex_ - (newest_ - index) - 1) & mask_;
+    }
+    // The ring of one channel: `capacity()` samples, slots from `slotOf`.
+    const float* channel(int ch) const { return data_.data() + ch * capacity_; }
+
+    int channels() const { return channels_; }
+    std::int64_t capacity() const { return capacity_; }
+    std::int64_t mask() const { return mask_; }
+    std::int64_t writeIndex() const { return writeIndex_; }
+    std::int64_t written() const { return written_; }
+    std::int64_t newest() const { return newest_; }
+    std::int64_t maxLag() const { return maxLag_; }
+    bool empty() const { return data_.empty(); }
+
+private:
+    const InterpolationKernel* kernel_ = &interpolationKernel();
+    std::vector<float> data_; // [channel * capacity + slot]
+    int channels_ = 2;
+    bool nearest_ = false;
+    std::int64_t capacity_ = 0;
+    std::int64_t mask_ = 0;
+    std::int64_t writeIndex_ = 0; // the slot the next sample goes to
+    std::int64_t written_ = 0;
+    std::int64_t newest_ = -1;
+    std::int64_t maxLag_ = 0;
+};
+
+// Defined here so that the per-sample callers in every file inline it.
+inline float HistoryRing::at(int channel, std::int64_t index) const
+{
+    if (index < 0 || index > newest_ || newest_ - index > maxLag_) return 0.0f;
+    const std::int64_t position = (writeIndex_ - (newest_ - index) - 1) & mask_;
+    return data_[std::size_t(channel * capacity_ + position)];
+}
+
+// Once per chunk, inlined into the engine's chunk loop.
+inline void HistoryRing::write(const float* const* input, int n)
+{
+    for (int ch = 0; ch < channels_; ++ch)
+    {
+        const float* in = input[ch];
+        float* ring = data_.data() + ch * capacity_;
+        // Up to the ring's end, then on from its start (n never exceeds it).
+        const std::int64_t first = std::min<std::int64_t>(n, capacity_ - writeIndex_);
+        std::copy_n(in, first, ring + writeIndex_);
+        std::copy_n(in + first, n - first, ring);
+    }
+    writeIndex_ = (writeIndex_ + n) & mask_;
+    written_ += n;
+    newest_ = written_ - 1;
+}
+
+} // namespace kavel

@@ -1,0 +1,60 @@
+#pragma once
+
+// One time-lane block being played from the history: what its mode needs to
+// turn elapsed samples into read positions, and the states of its grains and
+// of the Warm low-pass. The engine begins, renders and fades segments
+// (Segment.cpp); here is only their state.
+
+#include "engine/GrainReader.h"
+#include "engine/LaneKeys.h"
+#include "ui/model/Curve.h"
+
+#include <array>
+#include <cstdint>
+
+namespace kavel
+{
+
+struct Segment
+{
+    LaneKey key{};
+    std::uint8_t mode = 0;
+    std::uint32_t variant = 0;
+    std::int64_t start = 0;
+    std::int64_t elapsed = 0;
+    double base = 0.0;
+    double blockSamples = 1.0;
+    double blockBeats = 1.0;
+    double speed = 1.0;
+    double travelOffset = 0.0;
+    double glideSamples = 0.0;
+    double prevSpeed = 1.0;
+    double tapePower = 0.0;
+    double tapeExponent = 1.0; // 4^tapePower, kept to spare a pow per sample
+    double baseTravel = 0.0;   // the tape curve's travel at `base`
+    double scratchOmega = 0.0;
+    Curve curve{};
+    double msPerBeat = 500.0;
+    double refreshFraction = 0.0;
+    double lag = 0.0;
+    double oldLag = 0.0;
+    std::int32_t jumpFade = 0;
+    float curveGain = 1.0f;
+    std::int64_t loopLength = 1;
+    std::int64_t loopPosition = 0;
+    bool looped = false;
+    bool gatedLoop = false;
+    bool keepPitch = false;
+
+    // Pitch-keeping blocks read grains instead.
+    Grains grains{};
+
+    // Warm: two one-poles per channel whose cutoff follows the read speed.
+    bool warmPrimed = false;
+    double lastLag = 0.0;
+    float warmCoef = 1.0f;
+    float warmMix = 0.0f;
+    std::array<std::array<float, 2>, 2> warmStates{}; // [channel][pole]
+};
+
+} // namespace kavel
