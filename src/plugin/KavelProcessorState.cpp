@@ -123,8 +123,13 @@ std::optional<KavelProcessor::LoadedState> KavelProcessor::readState(const void*
             slots[slot] = pattern ? *pattern : kavel::Pattern{};
         }
         loaded.bank = std::move(slots);
-        loaded.tree.removeChild(patterns, nullptr);
     }
+    // Only the first list of slots counts; any further one would stay in the
+    // parameter tree and be saved beside the bank, to be read in its place
+    // by the next load.
+    for (auto extra = loaded.tree.getChildWithName(patternsTag); extra.isValid();
+         extra = loaded.tree.getChildWithName(patternsTag))
+        loaded.tree.removeChild(extra, nullptr);
     loaded.chain = loaded.tree.getProperty("chain", defaultChain).toString();
     loaded.tree.removeProperty("chain", nullptr);
 

@@ -251,3 +251,33 @@ TEST(SavedState, WithoutPatternsTheBankStays)
     EXPECT_EQ(p.chainText(), "2x3");
     EXPECT_NEAR(getParam(p, "smooth"), 12.0f, 1e-4);
 }
+
+TEST(SavedState, OnlyTheFirstListOfSlotsCounts)
+{
+    // Further lists must not outlive the load: a save keeps one list, the
+    // bank's, and a second load reads the same bank back.
+    const juce::String first = kavel::factoryPatterns()[5].text;
+    const auto block =
+        wrap("<OrvoKavel><Patterns><Slot text=\"" + first +
+             "\"/></Patterns><Patterns/><Patterns><Slot text=\"" +
+             juce::String(kavel::factoryPatterns()[8].text) + "\"/></Patterns></OrvoKavel>");
+    KavelProcessor p;
+    p.setStateInformation(block.getData(), int(block.getSize()));
+    EXPECT_EQ(p.bank()[0], patternFromText(first.toRawUTF8()));
+
+    const auto once = saved(p);
+    const auto xml = juce::parseXML(juce::String::fromUTF8(
+        static_cast<const char*>(once.getData()) + 8, int(once.getSize()) - 9));
+    ASSERT_NE(xml, nullptr);
+    int lists = 0;
+    for (const auto* list : xml->getChildWithTagNameIterator("Patterns"))
+    {
+        (void)list;
+        ++lists;
+    }
+    EXPECT_EQ(lists, 1);
+
+    p.setStateInformation(once.getData(), int(once.getSize()));
+    EXPECT_EQ(p.bank()[0], patternFromText(first.toRawUTF8()));
+    EXPECT_TRUE(saved(p) == once);
+}
