@@ -10,6 +10,7 @@
 
 #include "plugin/KavelProcessor.h"
 #include "plugin/ProductConfig.h"
+#include "user/JsonText.h"
 
 #include <utility>
 #include <vector>
@@ -98,9 +99,10 @@ std::optional<KavelProcessor::LoadedState> KavelProcessor::readState(const void*
     const int stored = int(juce::ByteOrder::littleEndianInt(bytes + 4));
     if (stored <= 0) return std::nullopt;
     const int length = std::min(stored, size - 8);
-    // The framework's strings read invalid UTF-8 past their end.
-    if (!juce::CharPointer_UTF8::isValidString(bytes + 8, length)) return std::nullopt;
-    const auto xml = juce::parseXML(juce::String::fromUTF8(bytes + 8, length));
+    // Only well-formed UTF-8 (other text reads as empty): the framework's
+    // strings read invalid text past its end, and keep overlong forms that
+    // its XML reader takes differently the next time.
+    const auto xml = juce::parseXML(jsontext::textFromUtf8(bytes + 8, std::size_t(length)));
     const juce::Identifier type(stateType);
     if (xml == nullptr || !xml->getTagName().equalsIgnoreCase(type.toString())) return std::nullopt;
 

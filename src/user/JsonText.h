@@ -14,8 +14,16 @@
 
 namespace jsontext
 {
-// Outside bytes as text for read(). Invalid UTF-8, which the framework's
-// strings would read past their end, gives the empty text (no JSON).
+// Whether `data` (its first `size` bytes, or up to its first zero byte) is
+// well-formed UTF-8. The framework's own check also passes overlong forms and
+// encoded surrogates, which its strings then keep as they are but its readers
+// decode: such text does not read back as it was written.
+bool wellFormedUtf8(const char* data, std::size_t size);
+
+// Outside bytes as text for read() (or any other reader of outside text).
+// Text that is not well-formed UTF-8, which the framework's strings would
+// read past their end or keep in a form they do not write, gives the empty
+// text (no JSON).
 juce::String textFromUtf8(const char* data, std::size_t size);
 
 // Parses `text` (an object or an array, as the framework's reader takes it).

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 namespace
 {
 using kavel_test::getParam;
@@ -147,17 +149,24 @@ TEST(SavedState, UnreadableBlobsChangeNothing)
     blobs.push_back({"negative length", wrap("<OrvoKavel/>", -100)});
     blobs.push_back({"not xml", wrap("this is not a state")});
     blobs.push_back({"other root", wrap("<SomethingElse chain=\"5x1\"/>")});
-    // Text ending in the first byte of a four-byte character: the framework's
-    // strings read such text past its end.
-    juce::MemoryBlock cutCharacter;
+    // Text that is not well-formed UTF-8, byte for byte.
+    const auto rawText = [](std::string_view text)
     {
-        const char text[] = "<OrvoKavel chain=\"\xf4";
-        juce::MemoryOutputStream out(cutCharacter, false);
+        juce::MemoryBlock block;
+        juce::MemoryOutputStream out(block, false);
         out.writeInt(0x21324356);
-        out.writeInt(int(sizeof text - 1));
-        out.write(text, sizeof text - 1);
-    }
-    blobs.push_back({"a character cut at the end", cutCharacter});
+        out.writeInt(int(text.size()));
+        out.write(text.data(), text.size());
+        return block;
+    };
+    // The framework's strings read such text past its end.
+    blobs.push_back({"a character cut at the end", rawText("<OrvoKavel chain=\"\xf4")});
+    // An overlong form of '-' in a tag name: the framework's strings keep it,
+    // and its XML reader reads what a save writes of it differently.
+    blobs.push_back(
+        {"an overlong character", rawText("<OrvoKavel chain=\"5x1\"><\xc0\xad/></OrvoKavel>")});
+    blobs.push_back(
+        {"an encoded surrogate", rawText("<OrvoKavel chain=\"\xed\xa0\x80\"></OrvoKavel>")});
     juce::Random random(17);
     juce::MemoryBlock noise(4096);
     random.fillBitsRandomly(noise.getData(), noise.getSize());

@@ -8,6 +8,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <string_view>
 
 TEST(JsonText, ReadsWhatTheFrameworkCanAndTurnsAwayNumbersItWouldOverflowOn)
 {
@@ -44,6 +45,38 @@ TEST(JsonText, ReadsWhatTheFrameworkCanAndTurnsAwayNumbersItWouldOverflowOn)
         juce::var value = 1;
         EXPECT_EQ(jsontext::read(c.text, value), c.readable) << c.text;
         EXPECT_EQ(value.isVoid(), !c.readable) << c.text;
+    }
+}
+
+TEST(JsonText, TakesOnlyWellFormedUtf8)
+{
+    using namespace std::string_view_literals;
+    const struct
+    {
+        std::string_view bytes;
+        bool wellFormed;
+    } cases[] = {
+        {"[\"a\xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\xb5\xf4\x8f\xbf\xbf\"]"sv, true},
+        {"[\"\xed\x9f\xbf\xee\x80\x80\"]"sv, true}, // around the surrogates
+        // Reading stops at a zero byte, as the framework's strings end there.
+        {"[1]\0\xff"sv, true},
+        // Overlong forms (of '-', '/', '/' again and U+FFFF), which the
+        // framework's own check passes.
+        {"[\"\xc0\xad\"]"sv, false},
+        {"[\"\xc0\xaf\"]"sv, false},
+        {"[\"\xe0\x80\xaf\"]"sv, false},
+        {"[\"\xf0\x8f\xbf\xbf\"]"sv, false},
+        {"[\"\xed\xa0\x80\"]"sv, false},     // a surrogate
+        {"[\"\xf4\x90\x80\x80\"]"sv, false}, // above U+10FFFF
+        {"[\"\xf8\x88\x80\x80\x80\"]"sv, false},
+        {"[\"\x80\"]"sv, false},
+        {"[\"\xe2\x82\"]"sv, false},
+        {"[\"\xe2\x82"sv, false},
+    };
+    for (const auto& c : cases)
+    {
+        const juce::String text = jsontext::textFromUtf8(c.bytes.data(), c.bytes.size());
+        EXPECT_EQ(text.isNotEmpty(), c.wellFormed) << testing::PrintToString(std::string(c.bytes));
     }
 }
 
