@@ -159,11 +159,23 @@ std::string number(double finite)
     char buffer[64];
     auto written = std::to_chars(buffer, buffer + sizeof buffer, finite);
     std::string text(buffer, written.ptr);
-    // Plain digits beyond the reader's 64-bit integer would overflow it before
-    // it sees that the number is a double (1.2345678901234567e20 is shortest
-    // as 21 plain digits): those take the exponent form.
-    const auto integerEnd = std::min(text.find_first_of(".e"), text.size());
-    if (integerEnd - (finite < 0 ? 1 : 0) > 18)
+    // The reader keeps the first 18 digits of a number and drops the rest:
+    // zeros before the point are skipped, but those just after it count
+    // (0.0001222222222222212 loses its last digit). Plain digits beyond 18
+    // would also overflow the reader's 64-bit integer before it sees that the
+    // number is a double (1.2345678901234567e20 is shortest as 21 plain
+    // digits). Such numbers take the exponent form, whose at most 17 digits
+    // all count.
+    std::size_t counted = 0;
+    bool afterPoint = false;
+    for (const char c : std::string_view(text).substr(0, text.find('e')))
+    {
+        if (c == '.')
+            afterPoint = true;
+        else if (c >= '0' && c <= '9' && (afterPoint || counted > 0 || c != '0'))
+            ++counted;
+    }
+    if (counted > 18)
     {
         written =
             std::to_chars(buffer, buffer + sizeof buffer, finite, std::chars_format::scientific);

@@ -37,8 +37,8 @@ bool read(const juce::String& text, juce::var& out);
 bool numbersReadable(const juce::String& text);
 
 // The shortest text that the framework's reader (and JavaScript) reads back
-// as exactly `finite`: plain digits where that is shortest and small enough
-// for the reader's integer, otherwise with an exponent. Negative zero is
+// as exactly `finite`: plain digits where that is shortest and within the 18
+// digits the reader keeps, otherwise with an exponent. Negative zero is
 // written as 0; subnormal numbers, which the reader takes as zero, as 0.
 std::string number(double finite);
 } // namespace jsontext

@@ -82,9 +82,13 @@ TEST(JsonText, TakesOnlyWellFormedUtf8)
 
 TEST(JsonText, NumbersReadBackExactly)
 {
-    const double cases[] = {0.1,     1e300,   -1e300,  1.2345678901234567e20, 9876543210987654321.0,
-                            1e21,    123.456, 1e-7,    0.30000000000000004,   DBL_MAX,
-                            DBL_MIN, 3.0,     -2.5e-9, 9.2233720368547758e18};
+    const double cases[] = {0.1, 1e300, -1e300, 1.2345678901234567e20, 9876543210987654321.0, 1e21,
+                            123.456, 1e-7, 0.30000000000000004, DBL_MAX, DBL_MIN, 3.0, -2.5e-9,
+                            9.2233720368547758e18,
+                            // Zeros after the point count among the 18 digits
+                            // the reader keeps.
+                            0.0001222222222222212, -0.0012345678901234567, 0.0009999999999999998,
+                            -0.012345678901234567};
     for (const double d : cases)
     {
         const std::string text = jsontext::number(d);
