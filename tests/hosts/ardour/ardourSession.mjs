@@ -197,10 +197,17 @@ export function embedAudio(sessionFile, audioPath, frames, at = 0, rate = 48000)
 // again after the export (the plug-in writes its state anew).
 // The exporter can stop after writing the samples but before it fills in the
 // file's header (its data size then reads 0): such a file is not complete.
+// Once in a few dozen runs Ardour 7.3's exporter also writes one garbage value
+// (1e21 seen) at the second frame of every 2048-frame chunk of one channel,
+// aligned to the file, not to the plug-in's blocks, every other sample exact:
+// a file with a sample no plug-in output can reach is written again.
+const implausible = 1e6;
 function completeExport(file, frames, expectedBytes) {
   if (!existsSync(file) || statSync(file).size < expectedBytes) return false;
   try {
-    return readWav(file).frames >= frames;
+    const wav = readWav(file);
+    if (wav.frames < frames) return false;
+    return wav.channels.every((channel) => channel.every((v) => Math.abs(v) < implausible));
   } catch {
     return false;
   }
