@@ -3,7 +3,7 @@
 // embeds an audio file into it (the tool has no import of its own, so the
 // session file gets what an embed import writes), and exports it.
 import { spawnSync } from 'node:child_process';
-import { existsSync, mkdirSync, readFileSync, writeFileSync, statSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync, rmSync, writeFileSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import { readWav } from '../wav.mjs';
 
@@ -240,7 +240,9 @@ close_session()
   const file = join(out, 'render.wav');
   const expectedBytes = frames * 2 * 4;
   let last = '';
-  for (let attempt = 1; attempt <= 2; attempt++) {
+  for (let attempt = 1; attempt <= 3; attempt++) {
+    // A retry must not read the file a failed attempt left.
+    rmSync(file, { force: true });
     mkdirSync(out, { recursive: true });
     const r = runLua(env, join(folder, '..'), `export-${name}-${tag}`, code, 120);
     last = r.output;
