@@ -1,5 +1,8 @@
 #include "user/JsonText.h"
 
+#include "ui/model/Utf8.h"
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -102,36 +105,12 @@ bool numbersReadable(const juce::String& text)
 
 bool wellFormedUtf8(const char* data, std::size_t size)
 {
-    const auto* p = reinterpret_cast<const unsigned char*>(data);
-    const auto* end = p + size;
-    while (p < end && *p != 0)
+    const std::string_view text(data, std::size_t(std::find(data, data + size, '\0') - data));
+    for (std::size_t at = 0; at < text.size();)
     {
-        const unsigned char lead = *p++;
-        if (lead < 0x80) continue;
-        // The sequences of RFC 3629: the lead byte sets how many continuation
-        // bytes follow and the range of the first of them (which rules out
-        // overlong forms, surrogates and anything above U+10FFFF).
-        int more = 0;
-        unsigned char low = 0x80, high = 0xbf;
-        if (lead >= 0xc2 && lead <= 0xdf)
-            more = 1;
-        else if (lead >= 0xe0 && lead <= 0xef)
-        {
-            more = 2;
-            if (lead == 0xe0) low = 0xa0;
-            if (lead == 0xed) high = 0x9f;
-        }
-        else if (lead >= 0xf0 && lead <= 0xf4)
-        {
-            more = 3;
-            if (lead == 0xf0) low = 0x90;
-            if (lead == 0xf4) high = 0x8f;
-        }
-        else
-            return false;
-        if (end - p < more || *p < low || *p > high) return false;
-        for (++p; --more > 0; ++p)
-            if ((*p & 0xc0) != 0x80) return false;
+        const auto sequence = kavel::readUtf8(text, at);
+        if (!sequence || kavel::isSurrogate(sequence->code)) return false;
+        at += sequence->length;
     }
     return true;
 }
