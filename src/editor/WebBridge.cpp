@@ -93,7 +93,6 @@ WebBridge::WebBridge(KavelProcessor& owner, EventSink eventSink, Platform platfo
 {
     processor.addChangeListener(this);
     processor.updateChecker().addChangeListener(this);
-    libraryStamp = libraryFileStamp();
     startTimer(timerMs);
 }
 
@@ -114,13 +113,6 @@ void WebBridge::debugLog(const juce::String& text)
     const char* flag = std::getenv("ORVOKAVEL_WEB_DEBUG");
     if (flag == nullptr || *flag == '\0') return;
     std::cerr << "orvoKavel " << text.toStdString() << std::endl;
-}
-
-juce::int64 WebBridge::libraryFileStamp() const
-{
-    if (!library.file.existsAsFile()) return 0;
-    // One-second resolution, as the file systems between instances may have.
-    return library.file.getLastModificationTime().toMilliseconds() / 1000 * 1000;
 }
 
 void WebBridge::emit(const juce::String& name, const juce::var& value)
@@ -270,7 +262,6 @@ void WebBridge::openHttps(const juce::String& link)
 juce::var WebBridge::hello()
 {
     library.reload();
-    libraryStamp = libraryFileStamp();
     lastState.clear();
     lastPeaks.clear();
     shownLayer = 0;
@@ -411,11 +402,9 @@ void WebBridge::tick()
     }
     if (tickCount % 30 == 0)
     {
-        const juce::int64 stamp = libraryFileStamp();
-        if (stamp != libraryStamp)
+        if (library.changedOnDisk())
         {
             library.reload();
-            libraryStamp = stamp;
             emit("library", makeLibrary());
         }
     }
@@ -490,14 +479,15 @@ juce::var WebBridge::libraryAction(const juce::Array<juce::var>& args)
     else if (action == "remove")
     {
         if (libraryKinds.contains(kind))
-            library.removeEntry(kind, name);
+            ok = library.removeEntry(kind, name); // false when the file was not written
         else
-            library.reload();
-        ok = true;
+        {
+            library.reload(); // an unknown kind holds nothing to remove
+            ok = true;
+        }
     }
     else
         library.reload();
-    libraryStamp = libraryFileStamp();
     return object({{"ok", ok}, {"library", makeLibrary()}});
 }
 

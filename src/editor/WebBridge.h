@@ -73,7 +73,6 @@ private:
     juce::var setScale(const juce::var& scale);
     juce::var paste();
     void openHttps(const juce::String& link);
-    juce::int64 libraryFileStamp() const;
 
     KavelProcessor& processor;
     EventSink sink;
@@ -82,7 +81,6 @@ private:
     juce::String lastState;
     juce::String lastPeaks;
     int shownLayer = 0;
-    juce::int64 libraryStamp = 0;
     double seq = 0.0;
     bool wasRunning = false;
     int lastCounter = 0;

@@ -90,6 +90,16 @@ bool writeAtomically(const juce::File& target, const juce::String& text)
     return writeAtomically(target, utf8, std::strlen(utf8));
 }
 
+FileStamp stampOf(const juce::File& file)
+{
+    struct stat info = {};
+    if (::stat(file.getFullPathName().toRawUTF8(), &info) != 0) return {};
+    const auto ns = [](const timespec& t)
+    { return std::int64_t{t.tv_sec} * 1'000'000'000 + std::int64_t{t.tv_nsec}; };
+    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+            static_cast<std::int64_t>(info.st_size), ns(info.st_mtim), ns(info.st_ctim)};
+}
+
 ReadResult readWholeFile(const juce::File& file, std::string& out)
 {
     out.clear();

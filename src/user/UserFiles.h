@@ -6,6 +6,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstdint>
+
 namespace userfiles
 {
 
@@ -33,6 +35,23 @@ enum class ReadResult
     unreadable, // exists but cannot be opened or read
 };
 ReadResult readWholeFile(const juce::File& file, std::string& out);
+
+// Identifies one version of a file, to notice another process's write. A
+// write through writeAtomically gives the name a new inode and a new change
+// time, so two writes within one second, even of equal size, read as two
+// versions (a whole-second modification time would miss the second one).
+// A missing file has a stamp of its own.
+struct FileStamp
+{
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = -1;
+    std::int64_t modifiedNs = 0;
+    std::int64_t changedNs = 0;
+
+    bool operator==(const FileStamp&) const = default;
+};
+FileStamp stampOf(const juce::File& file);
 
 // JSON text of a value in the framework's multi-line layout (two-space
 // indent), UTF-8 with characters not escaped: only the double quote, the

@@ -144,6 +144,8 @@ UserLibrary::List* UserLibrary::listFor(const juce::String& kind)
 
 void UserLibrary::reload()
 {
+    // Stamped before reading: a write that lands while reading shows as a change.
+    loadedStamp = userfiles::stampOf(file);
     juce::var root;
     std::string bytes;
     if (userfiles::readWholeFile(file, bytes) == userfiles::ReadResult::ok)
@@ -234,7 +236,13 @@ template <typename Change> bool UserLibrary::changeLocked(Change change)
     if (lock.timedOut()) return false;
     reload();
     if (!change()) return false;
-    return save();
+    if (!save())
+    {
+        reload(); // the lists show what the file holds, not the change that failed
+        return false;
+    }
+    loadedStamp = userfiles::stampOf(file); // our own write, made under the lock
+    return true;
 }
 
 bool UserLibrary::savePattern(const juce::String& name, const kavel::Pattern& pattern,

@@ -7,6 +7,7 @@
 // through a lock file beside the library, so concurrent saves lose nothing.
 
 #include "ui/model/Pattern.h"
+#include "user/UserFiles.h"
 
 #include <juce_core/juce_core.h>
 
@@ -44,6 +45,10 @@ public:
     // Reads the file again; a missing or corrupt file reads as an empty
     // library, invalid entries are skipped.
     void reload();
+
+    // True when the file is no longer the version last read or written
+    // here: another process (or another instance) has changed it.
+    bool changedOnDisk() const { return userfiles::stampOf(file) != loadedStamp; }
 
     // Writes the whole library atomically. A corrupt or unreadable file in
     // the way is first moved aside ("<name>.corrupt-<time>") so that it can be
@@ -83,6 +88,8 @@ public:
     List* listFor(const juce::String& kind);
 
 private:
+    userfiles::FileStamp loadedStamp;
+
     // Runs reload, `change` and save while holding the library's lock file.
     template <typename Change> bool changeLocked(Change change);
 };

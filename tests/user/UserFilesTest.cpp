@@ -95,3 +95,38 @@ TEST_F(UserFilesTest, WriteAtomicallyReplacesWholeFiles)
     EXPECT_EQ(userfiles::readWholeFile(dir.child("none"), bytes), userfiles::ReadResult::missing);
     EXPECT_EQ(userfiles::readWholeFile(dir.get(), bytes), userfiles::ReadResult::unreadable);
 }
+
+TEST_F(UserFilesTest, StampsTellEveryReplacingWriteApart)
+{
+    EXPECT_EQ(userfiles::stampOf(file), userfiles::FileStamp{}) << "a missing file";
+    ASSERT_TRUE(userfiles::writeAtomically(file, juce::String("aaaa")));
+    const auto first = userfiles::stampOf(file);
+    EXPECT_NE(first, userfiles::FileStamp{});
+    EXPECT_EQ(userfiles::stampOf(file), first) << "reading again changes nothing";
+
+    // Within the same second and of the same size: still another version.
+    ASSERT_TRUE(userfiles::writeAtomically(file, juce::String("bbbb")));
+    EXPECT_NE(userfiles::stampOf(file), first);
+}
+
+TEST_F(UserFilesTest, FailedSaveLeavesTheListsAsTheFileHoldsThem)
+{
+    saveStartingLibrary();
+    const auto limit = static_cast<rlim_t>(file.getSize() + 16);
+    const pid_t pid = ::fork();
+    if (pid == 0)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit fileLimit{limit, limit};
+        ::setrlimit(RLIMIT_FSIZE, &fileLimit);
+        UserLibrary lib(file);
+        const bool saved = lib.saveEntry("rhythms", "3 3 2", "3 3 2", "");
+        const bool asInFile = lib.rhythms.empty() && lib.blockcats.size() == 1;
+        ::_exit(!saved && asInFile ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save failed and the lists kept no unsaved entry";
+    EXPECT_EQ(file.loadFileAsString(), before);
+}

@@ -399,14 +399,22 @@ TEST_F(WebBridgeTest, LibraryChangesAnswerWithTheLibraryAndOtherWritersAreNotice
         bridge->tick();
     EXPECT_EQ(count("library"), 0) << "this editor's own save is not news";
 
-    // Another instance writes the shared file a few seconds later.
+    // Another instance writes the shared file within the same second as this
+    // editor's own save, and then again with a file of the same size.
     UserLibrary other(libraryFile);
-    other.saveEntry("curves", "Bend", "0~0/192~192", "");
-    libraryFile.setLastModificationTime(juce::Time::getCurrentTime() +
-                                        juce::RelativeTime::seconds(5));
+    ASSERT_TRUE(other.saveEntry("curves", "Bend", "0~0/192~192", ""));
     for (int t = 0; t < 30; ++t)
         bridge->tick();
     ASSERT_EQ(count("library"), 1);
-    EXPECT_EQ(last("library").value["curves"].size(), 1);
+    EXPECT_EQ(last("library").value["curves"][0]["name"].toString(), "Bend");
+
+    const auto size = libraryFile.getSize();
+    ASSERT_TRUE(other.removeEntry("curves", "Bend"));
+    ASSERT_TRUE(other.saveEntry("curves", "Bent", "0~0/192~192", ""));
+    ASSERT_EQ(libraryFile.getSize(), size);
+    for (int t = 0; t < 30; ++t)
+        bridge->tick();
+    ASSERT_EQ(count("library"), 2);
+    EXPECT_EQ(last("library").value["curves"][0]["name"].toString(), "Bent");
 }
 } // namespace
