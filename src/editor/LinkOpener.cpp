@@ -1,6 +1,6 @@
 #include "editor/LinkOpener.h"
 
-#include "editor/QuietSpawn.h"
+#include "editor/Spawn.h"
 
 namespace links
 {

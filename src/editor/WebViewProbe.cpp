@@ -1,6 +1,6 @@
 #include "editor/WebViewProbe.h"
 
-#include "editor/QuietSpawn.h"
+#include "editor/Spawn.h"
 
 #include <signal.h>
 #include <sys/wait.h>

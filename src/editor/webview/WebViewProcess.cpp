@@ -1,10 +1,11 @@
 #include "editor/webview/WebViewProcess.h"
 
+#include "editor/Spawn.h"
+
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -106,15 +107,6 @@ std::vector<std::string> helperEnvironment()
     return entries;
 }
 
-std::vector<char*> pointersTo(std::vector<std::string>& strings)
-{
-    std::vector<char*> pointers;
-    for (auto& text : strings)
-        pointers.push_back(text.data());
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
 // Writes all of `data` to a pipe whose reader may have died: SIGPIPE is
 // blocked in this thread for the write only, and one it raised is taken
 // back, so the host never sees it. Waits at most `timeout` for room.
@@ -186,36 +178,16 @@ bool WebViewProcess::start(const std::string& helperPath, const std::vector<std:
     Pipe input, output;
     if (!input.open() || !output.open()) return false;
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, input.readEnd, STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, output.writeEnd, STDOUT_FILENO);
-    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-
-    // The host's signal mask and ignored signals would pass to the helper;
-    // it needs the default handling of the signals that end it.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    sigset_t signals;
-    sigemptyset(&signals);
-    posix_spawnattr_setsigmask(&attributes, &signals);
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGPIPE, SIGCHLD})
-        sigaddset(&signals, signal);
-    posix_spawnattr_setsigdefault(&attributes, &signals);
-
-    std::vector<std::string> arguments{helperPath};
-    arguments.insert(arguments.end(), args.begin(), args.end());
-    auto argv = pointersTo(arguments);
-    auto environment = helperEnvironment();
-    auto envp = pointersTo(environment);
-
-    pid_t pid = -1;
-    const int error =
-        ::posix_spawn(&pid, helperPath.c_str(), &actions, &attributes, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    if (error != 0) return false;
+    SpawnRequest request;
+    request.argv = {helperPath};
+    request.argv.insert(request.argv.end(), args.begin(), args.end());
+    request.in = input.readEnd;
+    request.out = output.writeEnd;
+    request.err = SpawnRequest::inheritStream; // its diagnostics go where the host's do
+    const auto environment = helperEnvironment();
+    request.environment = &environment;
+    const pid_t pid = spawnChild(request);
+    if (pid < 0) return false;
 
     childPid = pid;
     lastExitStatus.reset();

@@ -1,10 +1,11 @@
 #include "TestProcess.h"
 
+#include "editor/Spawn.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,15 +38,6 @@ std::vector<std::string> mergedEnvironment(const std::vector<std::string>& overr
     return merged;
 }
 
-std::vector<char*> pointersTo(std::vector<std::string>& strings)
-{
-    std::vector<char*> pointers;
-    for (auto& text : strings)
-        pointers.push_back(text.data());
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
 } // namespace
 
 TestProcess::TestProcess(const std::vector<std::string>& argv,
@@ -59,18 +51,14 @@ TestProcess::TestProcess(const std::vector<std::string>& argv,
         ::close(toChild[1]);
         return;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, toChild[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, fromChild[1], STDOUT_FILENO);
-    auto arguments = argv;
-    auto argumentPointers = pointersTo(arguments);
-    auto variables = mergedEnvironment(environment);
-    auto variablePointers = pointersTo(variables);
-    if (::posix_spawn(&child, arguments[0].c_str(), &actions, nullptr, argumentPointers.data(),
-                      variablePointers.data()) != 0)
-        child = -1;
-    posix_spawn_file_actions_destroy(&actions);
+    SpawnRequest request;
+    request.argv = argv;
+    request.in = toChild[0];
+    request.out = fromChild[1];
+    request.err = SpawnRequest::inheritStream;
+    const auto variables = mergedEnvironment(environment);
+    request.environment = &variables;
+    child = spawnChild(request);
     ::close(toChild[0]);
     ::close(fromChild[1]);
     input = toChild[1];
