@@ -105,8 +105,8 @@ std::string contentOf(const juce::XmlElement* own)
 class Session
 {
 public:
-    Session(const std::string& bundle, RandomContent& random, Figures& figures, float outputLimit)
-        : random(random), figures(figures), outputLimit(outputLimit)
+    Session(const std::string& bundle, RandomContent& content, Figures& figuresOut, float limit)
+        : random(content), figures(figuresOut), outputLimit(limit)
     {
         juce::VST3PluginFormat format;
         juce::OwnedArray<juce::PluginDescription> found;
@@ -146,9 +146,9 @@ public:
     bool loaded() const { return plugin != nullptr; }
 
     // One host cycle: maybe a message-thread action, then one audio block.
-    void step(std::int64_t blockIndex)
+    void step(std::int64_t block)
     {
-        this->blockIndex = blockIndex;
+        blockIndex = block;
         messageThreadAction();
         moveTransport();
 

@@ -276,8 +276,8 @@ void LookAndFeel::getIdealPopupMenuItemSize(const juce::String& text, bool isSep
         return;
     }
     juce::Font font = getPopupMenuFont();
-    if (standardMenuItemHeight > 0 && font.getHeight() > standardMenuItemHeight / 1.3f)
-        font.setHeight(standardMenuItemHeight / 1.3f);
+    if (standardMenuItemHeight > 0 && font.getHeight() > float(standardMenuItemHeight) / 1.3f)
+        font.setHeight(float(standardMenuItemHeight) / 1.3f);
     idealHeight = standardMenuItemHeight > 0 ? standardMenuItemHeight
                                              : juce::roundToInt(font.getHeight() * 1.3f);
     idealWidth = font.getStringWidth(text) + idealHeight * 2;

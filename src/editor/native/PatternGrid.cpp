@@ -78,12 +78,12 @@ double PatternGrid::tickAt(float x) const
     const auto lane = laneArea(Lane::time);
     const double stepWidth = lane.getWidth() / double(kavel::patternSteps);
     if (stepWidth <= 0.0) return 0.0;
-    return (x - lane.getX()) / stepWidth * kavel::stepTicks;
+    return (double(x) - lane.getX()) / stepWidth * kavel::stepTicks;
 }
 
 Lane PatternGrid::pressedLane(float y) const
 {
-    return y >= laneArea(Lane::volume).getY() - 3 ? Lane::volume : Lane::time;
+    return y >= float(laneArea(Lane::volume).getY() - 3) ? Lane::volume : Lane::time;
 }
 
 PatternGrid::Hit PatternGrid::hitAt(juce::Point<float> point, int& block) const
@@ -200,7 +200,7 @@ void PatternGrid::mouseDown(const juce::MouseEvent& e)
     cancelLongPress();
     longPressFired = false;
     const juce::Point<float> pos = e.position;
-    if (pos.y < laneArea(Lane::time).getY())
+    if (pos.y < float(laneArea(Lane::time).getY()))
     {
         endGesture();
         repaint();

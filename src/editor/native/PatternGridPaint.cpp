@@ -106,7 +106,7 @@ void PatternGrid::paintRuler(juce::Graphics& g, double beats) const
 {
     g.setColour(KavelTheme::palette().muted);
     g.setFont(KavelTheme::textFont(11.5f, true));
-    const float stepWidth = laneArea(Lane::time).getWidth() / float(kavel::patternSteps);
+    const float stepWidth = float(laneArea(Lane::time).getWidth()) / float(kavel::patternSteps);
     for (int step = 0; step < kavel::patternSteps; step += 4)
         g.drawText(rulerLabel(beats, step),
                    juce::Rectangle<float>(xOfTick(step * kavel::stepTicks) + 4.0f, 0.0f,
@@ -120,14 +120,14 @@ void PatternGrid::drawLane(juce::Graphics& g, juce::Rectangle<int> area, float l
     const auto& pal = KavelTheme::palette();
     const auto a = area.toFloat();
     KavelTheme::drawPanel(g, a, pal.lane, 8.0f);
-    const float stepWidth = a.getWidth() / kavel::patternSteps;
+    const float stepWidth = a.getWidth() / float(kavel::patternSteps);
     g.setColour(pal.panel.withAlpha(0.55f));
     for (int first : {4, 12})
-        g.fillRect(juce::Rectangle<float>(a.getX() + first * stepWidth, a.getY() + 1.0f,
+        g.fillRect(juce::Rectangle<float>(a.getX() + float(first) * stepWidth, a.getY() + 1.0f,
                                           4.0f * stepWidth, std::max(0.0f, a.getHeight() - 2.0f)));
     for (int step = 1; step < kavel::patternSteps; ++step)
     {
-        const float x = a.getX() + step * stepWidth;
+        const float x = a.getX() + float(step) * stepWidth;
         if (x - a.getX() < linesFrom) continue;
         const bool beatLine = step % 4 == 0;
         g.setColour(beatLine ? pal.beat : pal.step);

@@ -226,7 +226,7 @@ void PresetList::paint(juce::Graphics& g)
             g.setFont(KavelTheme::textFont(13.5f, false));
         }
         KavelTheme::drawSquashedText(g, item.name,
-                                     row.withTrimmedLeft(12.0f).withWidth(rowWidth - 24.0f),
+                                     row.withTrimmedLeft(12.0f).withWidth(float(rowWidth) - 24.0f),
                                      juce::Justification::centredLeft, 0.85f);
     }
     if (bar)

@@ -100,8 +100,10 @@ void TimeLine::paint(juce::Graphics& g)
     // Only the samples under the clip are plotted, so a playhead strip
     // repaint costs a few columns rather than the whole curve.
     const auto clip = g.getClipBounds();
-    const int kFrom = std::clamp(int(std::floor((clip.getX() - 1.0f) / e * n)) - 2, 0, n);
-    const int kTo = std::clamp(int(std::ceil((clip.getRight() - 1.0f) / e * n)) + 2, kFrom, n);
+    const int kFrom =
+        std::clamp(int(std::floor((float(clip.getX()) - 1.0f) / e * float(n))) - 2, 0, n);
+    const int kTo =
+        std::clamp(int(std::ceil((float(clip.getRight()) - 1.0f) / e * float(n))) + 2, kFrom, n);
     for (int k = kFrom; k < kTo; ++k)
     {
         const float x = float((k + 0.5) / n * e + 1.0);

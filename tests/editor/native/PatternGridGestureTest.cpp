@@ -169,10 +169,10 @@ TEST_P(GridGesture, LeavesPatternSelectionAndOneUndoStep)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, GridGesture, testing::ValuesIn(gestureCases),
-                         [](const testing::TestParamInfo<GestureCase>& info)
+                         [](const testing::TestParamInfo<GestureCase>& tested)
                          {
                              std::string name;
-                             for (const char* p = info.param.name; *p != 0; ++p)
+                             for (const char* p = tested.param.name; *p != 0; ++p)
                                  name += std::isalnum((unsigned char)*p) ? *p : '_';
                              return name;
                          });
