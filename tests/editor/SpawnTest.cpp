@@ -7,6 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
 
 namespace
@@ -59,29 +64,71 @@ private:
 
 } // namespace
 
+// The child's open descriptors, signal masks and environment, read from
+// /proc while it waits for its input to end.
+struct ChildView
+{
+    std::set<int> descriptors;
+    std::string status;
+    std::string environment;
+};
+
+ChildView viewOf(pid_t child)
+{
+    ChildView view;
+    const auto folder = "/proc/" + std::to_string(child);
+    for (const auto& entry : std::filesystem::directory_iterator(folder + "/fd"))
+        view.descriptors.insert(std::stoi(entry.path().filename().string()));
+    std::ifstream status(folder + "/status");
+    view.status.assign(std::istreambuf_iterator<char>(status), {});
+    std::ifstream environment(folder + "/environ");
+    view.environment.assign(std::istreambuf_iterator<char>(environment), {});
+    return view;
+}
+
+std::uint64_t maskOf(const std::string& status, const std::string& key)
+{
+    const auto at = status.find(key + ":\t");
+    return at == std::string::npos
+               ? ~0ull
+               : std::stoull(status.substr(at + key.size() + 2, 16), nullptr, 16);
+}
+
 TEST(Spawn, TheChildHoldsOnlyWhatItIsGiven)
 {
     const HostState host;
     ASSERT_GE(host.leaked, 3);
 
+    int toChild[2], fromChild[2];
+    ASSERT_EQ(::pipe2(toChild, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(fromChild, O_CLOEXEC), 0);
     SpawnRequest request;
-    request.argv = {"/bin/sh", "-c",
-                    "ls /proc/$$/fd | tr '\\n' ' '; echo; "
-                    "grep -E '^Sig(Blk|Ign)' /proc/$$/status; echo \"$KAVEL_SPAWN_PROBE\""};
-    const std::vector<std::string> environment{"KAVEL_SPAWN_PROBE=told", "PATH=/usr/bin:/bin"};
+    // Says it is running, then waits (in the shell itself, no other process)
+    // until its input ends.
+    request.argv = {"/bin/sh", "-c", "echo ready; read line"};
+    request.in = toChild[0];
+    request.out = fromChild[1];
+    const std::vector<std::string> environment{"KAVEL_SPAWN_PROBE=told"};
     request.environment = &environment;
-    int status = 0;
-    const std::string printed = runChild(request, status);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << printed;
+    const pid_t child = spawnChild(request);
+    ::close(toChild[0]);
+    ::close(fromChild[1]);
+    ASSERT_GT(child, 0);
 
-    EXPECT_NE(printed.find("0 1 2 \n"), std::string::npos) << "only the three streams:\n"
-                                                           << printed;
-    EXPECT_NE(printed.find("SigBlk:\t0000000000000000"), std::string::npos) << printed;
-    const auto ignored = printed.find("SigIgn:\t");
-    ASSERT_NE(ignored, std::string::npos);
-    const auto mask = std::stoull(printed.substr(ignored + 8, 16), nullptr, 16);
-    EXPECT_EQ(mask & (1ull << (SIGPIPE - 1)), 0u) << "SIGPIPE has its default handling";
-    EXPECT_NE(printed.find("\ntold\n"), std::string::npos) << "the environment given";
+    char ready[6] = {};
+    EXPECT_EQ(::read(fromChild[0], ready, 6), 6);
+    const ChildView view = viewOf(child);
+    ::close(toChild[1]);
+    ::close(fromChild[0]);
+    const int status = waitForChild(child);
+    EXPECT_TRUE(WIFEXITED(status));
+
+    EXPECT_EQ(view.descriptors, (std::set<int>{0, 1, 2})) << "only the three streams";
+    EXPECT_EQ(maskOf(view.status, "SigBlk"), 0u) << "nothing blocked";
+    EXPECT_EQ(maskOf(view.status, "SigIgn") & (1ull << (SIGPIPE - 1)), 0u)
+        << "SIGPIPE has its default handling";
+    EXPECT_EQ(view.environment, std::string("KAVEL_SPAWN_PROBE=told", 23))
+        << "the environment given";
 }
 
 TEST(Spawn, FindsProgramsOnThePathOnlyWhenAskedAndReportsMissingOnes)
