@@ -153,14 +153,7 @@ void TimeEngine::runSteady(float* const* buffer, int offset, int n, std::int64_t
     for (int done = 0; done < n; done += span)
     {
         const int m = std::min(span, n - done);
-        for (int k = 0; k < m; ++k)
-        {
-            std::array<float, 2> frame{};
-            render(current, frame.data());
-            const float gain = level.advance(fades_.gainSlew);
-            wet[0][std::size_t(k)] = frame[0] * gain;
-            wet[1][std::size_t(k)] = frame[1] * gain;
-        }
+        renderSteady(current, level, wet[0].data(), wet[1].data(), m);
         sinceStart_ = std::min(sinceStart_ + m, sinceStartCap);
 
         // The kept part: silent once the ring has held only zeros for its length.
