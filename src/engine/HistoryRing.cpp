@@ -1,5 +1,5 @@
-// The history ring: writing the input and the fractional reads, by 16-tap
-// windowed-sinc interpolation or as the nearest earlier sample ("Vintage").
+// The history ring's set-up and its single-channel read; the writes and the
+// frame reads are inline in the header.
 
 #include "engine/HistoryRing.h"
 

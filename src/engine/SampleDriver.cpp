@@ -153,7 +153,16 @@ void TimeEngine::runSteady(float* const* buffer, int offset, int n, std::int64_t
     for (int done = 0; done < n; done += span)
     {
         const int m = std::min(span, n - done);
-        renderSteady(current, level, wet[0].data(), wet[1].data(), m);
+        // The segment, then the level: neither depends on the other.
+        renderSteady(current, wet[0].data(), wet[1].data(), m);
+        std::array<float, span> gains;
+        level.advanceRun(fades_.gainSlew, gains.data(), m);
+        for (int k = 0; k < m; ++k)
+        {
+            const auto j = std::size_t(k);
+            wet[0][j] *= gains[j];
+            wet[1][j] *= gains[j];
+        }
         sinceStart_ = std::min(sinceStart_ + m, sinceStartCap);
 
         // The kept part: silent once the ring has held only zeros for its length.
@@ -175,10 +184,19 @@ void TimeEngine::runSteady(float* const* buffer, int offset, int n, std::int64_t
             }
         }
 
-        LinearRamp ramp = mix_;
-        for (int k = 0; k < m; ++k)
-            mix[std::size_t(k)] = ramp.next();
-        mix_.now = ramp.now;
+        // At its target the ramp stays there: each step gives the target.
+        if (mix_.now == mix_.target)
+        {
+            std::fill_n(mix.begin(), m, mix_.target);
+            mix_.now = mix_.target;
+        }
+        else
+        {
+            LinearRamp ramp = mix_;
+            for (int k = 0; k < m; ++k)
+                mix[std::size_t(k)] = ramp.next();
+            mix_.now = ramp.now;
+        }
 
         const std::int64_t now = firstNow + done;
         const std::int64_t firstSlot = history_.slotOf(now);

@@ -367,38 +367,37 @@ void TimeEngine::render(Segment& s, float* frame)
 }
 
 template <TimeEngine::Playback P>
-void TimeEngine::renderLevelled(Segment& s, Level& level, float* left, float* right, int n)
+void TimeEngine::renderRun(Segment& s, float* left, float* right, int n)
 {
     for (int k = 0; k < n; ++k)
     {
         std::array<float, 2> frame{};
         renderAs<P>(s, frame.data());
-        const float gain = level.advance(fades_.gainSlew);
-        left[k] = frame[0] * gain;
-        right[k] = frame[1] * gain;
+        left[k] = frame[0];
+        right[k] = frame[1];
     }
 }
 
-void TimeEngine::renderSteady(Segment& s, Level& level, float* left, float* right, int n)
+void TimeEngine::renderSteady(Segment& s, float* left, float* right, int n)
 {
     switch (playbackOf(s))
     {
     case Playback::repeat:
-        return renderLevelled<Playback::repeat>(s, level, left, right, n);
+        return renderRun<Playback::repeat>(s, left, right, n);
     case Playback::grains:
-        return renderLevelled<Playback::grains>(s, level, left, right, n);
+        return renderRun<Playback::grains>(s, left, right, n);
     case Playback::half:
-        return renderLevelled<Playback::half>(s, level, left, right, n);
+        return renderRun<Playback::half>(s, left, right, n);
     case Playback::reverse:
-        return renderLevelled<Playback::reverse>(s, level, left, right, n);
+        return renderRun<Playback::reverse>(s, left, right, n);
     case Playback::tape:
-        return renderLevelled<Playback::tape>(s, level, left, right, n);
+        return renderRun<Playback::tape>(s, left, right, n);
     case Playback::scratch:
-        return renderLevelled<Playback::scratch>(s, level, left, right, n);
+        return renderRun<Playback::scratch>(s, left, right, n);
     case Playback::custom:
-        return renderLevelled<Playback::custom>(s, level, left, right, n);
+        return renderRun<Playback::custom>(s, left, right, n);
     case Playback::plain:
-        return renderLevelled<Playback::plain>(s, level, left, right, n);
+        return renderRun<Playback::plain>(s, left, right, n);
     }
 }
 

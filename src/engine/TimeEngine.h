@@ -219,10 +219,9 @@ private:
     };
     static Playback playbackOf(const Segment& segment);
     template <Playback P> void renderAs(Segment& segment, float* frame);
-    // `n` stereo samples of `segment`, each times `level`'s next gain.
-    void renderSteady(Segment& segment, Level& level, float* left, float* right, int n);
-    template <Playback P>
-    void renderLevelled(Segment& segment, Level& level, float* left, float* right, int n);
+    // The next `n` stereo samples of `segment`.
+    void renderSteady(Segment& segment, float* left, float* right, int n);
+    template <Playback P> void renderRun(Segment& segment, float* left, float* right, int n);
     double lagAt(const Segment& segment, std::int64_t t) const;
     static double speedNow(const Segment& segment);
     void renderGrains(Segment& segment, float* frame);
