@@ -108,9 +108,10 @@ inline void HistoryRing::write(const float* const* input, int n)
     newest_ = written_ - 1;
 }
 
-// Defined here so that the per-sample renders inline it, each for its own
-// mode. Reads every engine channel at one position, sharing the kernel weights.
-inline void HistoryRing::readFrame(double position, float* frame) const
+// Defined here and always inlined: each playback's per-sample render has its
+// own copy, without a call. Reads every engine channel at one position,
+// sharing the kernel weights.
+[[gnu::always_inline]] inline void HistoryRing::readFrame(double position, float* frame) const
 {
     if (position < -8.0 || double(newest_) - position > double(maxLag_))
     {
