@@ -1,9 +1,12 @@
-// Playback of one volume-lane block: how it begins. The gain per sample
-// (`Level::advance`) is inlined from the header into the per-sample driver.
+// Playback of one volume-lane block: how it begins, and its gains over a
+// steady run. The gain per sample (`Level::advance`) is inlined from the
+// header into the per-sample driver.
 
 #include "engine/VolumeLane.h"
+#include "ui/model/Modes.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kavel
 {
@@ -23,6 +26,53 @@ void Level::begin(const LaneKey& laneKey, double progress, double samplesPerBeat
     blockSamples = std::max(1.0, samplesPerBeat * blockBeats);
     const double beats = blockBeats * progress;
     gain = drawn ? drawnGain(curve, progress, beats) : volumeGain(int(variant), progress, beats);
+}
+
+double Level::beatsAt(std::int64_t sample) const
+{
+    // As `advance` works it out, and as the shapes clamp it.
+    const double beats = blockBeats * (double(sample) / blockSamples + base);
+    return beats > 0.0 ? beats : 0.0;
+}
+
+// A gate's target only changes where its phase crosses the gate's width or
+// wraps. Both ends of the span are worked out exactly as `advance` does. The
+// phase is the remainder of the beats over the period, exact, divided by the
+// period: within one period it never falls as the beats grow. A span shorter
+// than half a period whose remainder does not fall between its ends has not
+// wrapped, and then equal targets at both ends hold all through.
+bool Level::steadyTarget(int n, float& target) const
+{
+    if (drawn || variant >= volumeShapes.size()) return false;
+    const VolumeShape& shape = volumeShapes[std::size_t(variant)];
+    if (shape.kind != VolumeKind::gate || !(shape.a > 0.0)) return false;
+    const std::int64_t last = count + n - 1;
+    const double first = double(count) / blockSamples + base;
+    const double end = double(last) / blockSamples + base;
+    const double b0 = beatsAt(count), b1 = beatsAt(last);
+    if (!(b1 - b0 < 0.25 * shape.a) || std::fmod(b1, shape.a) < std::fmod(b0, shape.a))
+        return false;
+    const float t0 = volumeGain(int(variant), first, blockBeats * first);
+    if (t0 != volumeGain(int(variant), end, blockBeats * end)) return false;
+    target = t0;
+    return true;
+}
+
+void Level::advanceRun(float slew, float* gains, int n)
+{
+    float target = 0.0f;
+    if (key.idle || !steadyTarget(n, target))
+    {
+        for (int k = 0; k < n; ++k)
+            gains[k] = advance(slew);
+        return;
+    }
+    for (int k = 0; k < n; ++k)
+    {
+        gain += std::clamp(target - gain, -slew, slew);
+        gains[k] = gain;
+    }
+    count += n;
 }
 
 } // namespace kavel

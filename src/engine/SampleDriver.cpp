@@ -153,13 +153,15 @@ void TimeEngine::runSteady(float* const* buffer, int offset, int n, std::int64_t
     for (int done = 0; done < n; done += span)
     {
         const int m = std::min(span, n - done);
+        // The segment, then the level: neither depends on the other.
+        renderSteady(current, wet[0].data(), wet[1].data(), m);
+        std::array<float, span> gains;
+        level.advanceRun(fades_.gainSlew, gains.data(), m);
         for (int k = 0; k < m; ++k)
         {
-            std::array<float, 2> frame{};
-            render(current, frame.data());
-            const float gain = level.advance(fades_.gainSlew);
-            wet[0][std::size_t(k)] = frame[0] * gain;
-            wet[1][std::size_t(k)] = frame[1] * gain;
+            const auto j = std::size_t(k);
+            wet[0][j] *= gains[j];
+            wet[1][j] *= gains[j];
         }
         sinceStart_ = std::min(sinceStart_ + m, sinceStartCap);
 
@@ -182,10 +184,19 @@ void TimeEngine::runSteady(float* const* buffer, int offset, int n, std::int64_t
             }
         }
 
-        LinearRamp ramp = mix_;
-        for (int k = 0; k < m; ++k)
-            mix[std::size_t(k)] = ramp.next();
-        mix_.now = ramp.now;
+        // At its target the ramp stays there: each step gives the target.
+        if (mix_.now == mix_.target)
+        {
+            std::fill_n(mix.begin(), m, mix_.target);
+            mix_.now = mix_.target;
+        }
+        else
+        {
+            LinearRamp ramp = mix_;
+            for (int k = 0; k < m; ++k)
+                mix[std::size_t(k)] = ramp.next();
+            mix_.now = ramp.now;
+        }
 
         const std::int64_t now = firstNow + done;
         const std::int64_t firstSlot = history_.slotOf(now);

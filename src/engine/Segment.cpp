@@ -184,12 +184,35 @@ double TimeEngine::lagAt(const Segment& s, std::int64_t t) const
     }
 }
 
-void TimeEngine::render(Segment& s, float* frame)
+TimeEngine::Playback TimeEngine::playbackOf(const Segment& s)
 {
-    const double elapsed = double(s.elapsed);
     switch (s.key.idle ? Mode::normal : Mode(s.mode))
     {
     case Mode::repeat:
+        return Playback::repeat;
+    case Mode::half:
+        return s.keepPitch ? Playback::grains : Playback::half;
+    case Mode::reverse:
+        return Playback::reverse;
+    case Mode::stop:
+    case Mode::start:
+        return Playback::tape;
+    case Mode::scratch:
+        return Playback::scratch;
+    case Mode::custom:
+        return s.keepPitch ? Playback::grains : Playback::custom;
+    default:
+        return Playback::plain;
+    }
+}
+
+// One sample of a segment played as `P`. Each playback's code is its own
+// instance, so that a run of samples of one segment decides the mode once.
+template <TimeEngine::Playback P>
+[[gnu::always_inline]] inline void TimeEngine::renderAs(Segment& s, float* frame)
+{
+    const double elapsed = double(s.elapsed);
+    if constexpr (P == Playback::repeat)
     {
         const std::int64_t e = std::min<std::int64_t>(fades_.length, s.loopLength / 2);
         const bool ownFade = s.looped && !s.gatedLoop && s.loopPosition < e;
@@ -208,27 +231,24 @@ void TimeEngine::render(Segment& s, float* frame)
             s.loopPosition = 0;
             s.looped = true;
         }
-        break;
     }
-    case Mode::half:
+    else if constexpr (P == Playback::grains)
     {
-        if (s.keepPitch)
-        {
-            renderGrains(s, frame);
-            break;
-        }
+        renderGrains(s, frame);
+    }
+    else if constexpr (P == Playback::half)
+    {
         const double position =
             std::min(double(s.start) + elapsed,
                      double(s.start) + s.travelOffset +
                          halfTravel(s.speed, elapsed, s.glideSamples, s.prevSpeed));
         history_.readFrame(position, frame);
-        break;
     }
-    case Mode::reverse:
+    else if constexpr (P == Playback::reverse)
+    {
         history_.readFrame(double(s.start) - elapsed * s.speed, frame);
-        break;
-    case Mode::stop:
-    case Mode::start:
+    }
+    else if constexpr (P == Playback::tape)
     {
         // One pow gives both the speed and the travel: x^(k+1) = x^k * x.
         const double k = s.tapeExponent;
@@ -254,9 +274,8 @@ void TimeEngine::render(Segment& s, float* frame)
             for (int ch = 0; ch < channels_; ++ch)
                 frame[ch] = 0.0f;
         }
-        break;
     }
-    case Mode::scratch:
+    else if constexpr (P == Playback::scratch)
     {
         const double a = s.scratchOmega * elapsed;
         // The read head swings around the block's start, silent near each turn.
@@ -273,15 +292,9 @@ void TimeEngine::render(Segment& s, float* frame)
             for (int ch = 0; ch < channels_; ++ch)
                 frame[ch] = 0.0f;
         }
-        break;
     }
-    case Mode::custom:
+    else if constexpr (P == Playback::custom)
     {
-        if (s.keepPitch)
-        {
-            renderGrains(s, frame);
-            break;
-        }
         const double x = elapsed / s.blockSamples + s.base;
         const double newLag = std::min(
             double(history_.maxLag() - curveLagMargin),
@@ -319,16 +332,73 @@ void TimeEngine::render(Segment& s, float* frame)
                 frame[ch] = frame[ch] * w + old[std::size_t(ch)] * (1.0f - w);
             --s.jumpFade;
         }
-        break;
     }
-    default:
+    else
+    {
         for (int ch = 0; ch < channels_; ++ch)
             frame[ch] = history_.at(ch, s.start + s.elapsed);
-        break;
     }
 
     if (resample_ == Resample::warm) warm(s, frame);
     ++s.elapsed;
+}
+
+void TimeEngine::render(Segment& s, float* frame)
+{
+    switch (playbackOf(s))
+    {
+    case Playback::repeat:
+        return renderAs<Playback::repeat>(s, frame);
+    case Playback::grains:
+        return renderAs<Playback::grains>(s, frame);
+    case Playback::half:
+        return renderAs<Playback::half>(s, frame);
+    case Playback::reverse:
+        return renderAs<Playback::reverse>(s, frame);
+    case Playback::tape:
+        return renderAs<Playback::tape>(s, frame);
+    case Playback::scratch:
+        return renderAs<Playback::scratch>(s, frame);
+    case Playback::custom:
+        return renderAs<Playback::custom>(s, frame);
+    case Playback::plain:
+        return renderAs<Playback::plain>(s, frame);
+    }
+}
+
+template <TimeEngine::Playback P>
+void TimeEngine::renderRun(Segment& s, float* left, float* right, int n)
+{
+    for (int k = 0; k < n; ++k)
+    {
+        std::array<float, 2> frame{};
+        renderAs<P>(s, frame.data());
+        left[k] = frame[0];
+        right[k] = frame[1];
+    }
+}
+
+void TimeEngine::renderSteady(Segment& s, float* left, float* right, int n)
+{
+    switch (playbackOf(s))
+    {
+    case Playback::repeat:
+        return renderRun<Playback::repeat>(s, left, right, n);
+    case Playback::grains:
+        return renderRun<Playback::grains>(s, left, right, n);
+    case Playback::half:
+        return renderRun<Playback::half>(s, left, right, n);
+    case Playback::reverse:
+        return renderRun<Playback::reverse>(s, left, right, n);
+    case Playback::tape:
+        return renderRun<Playback::tape>(s, left, right, n);
+    case Playback::scratch:
+        return renderRun<Playback::scratch>(s, left, right, n);
+    case Playback::custom:
+        return renderRun<Playback::custom>(s, left, right, n);
+    case Playback::plain:
+        return renderRun<Playback::plain>(s, left, right, n);
+    }
 }
 
 } // namespace kavel

@@ -205,6 +205,23 @@ private:
                std::int64_t elapsedInBlock, double samplesPerBeat, const Pattern& layer,
                const Segment& previous) const;
     void render(Segment& segment, float* frame);
+    // How a segment plays, decided once per sample or once per steady run.
+    enum class Playback
+    {
+        plain,
+        repeat,
+        grains,
+        half,
+        reverse,
+        tape,
+        scratch,
+        custom,
+    };
+    static Playback playbackOf(const Segment& segment);
+    template <Playback P> void renderAs(Segment& segment, float* frame);
+    // The next `n` stereo samples of `segment`.
+    void renderSteady(Segment& segment, float* left, float* right, int n);
+    template <Playback P> void renderRun(Segment& segment, float* left, float* right, int n);
     double lagAt(const Segment& segment, std::int64_t t) const;
     static double speedNow(const Segment& segment);
     void renderGrains(Segment& segment, float* frame);

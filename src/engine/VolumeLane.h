@@ -34,6 +34,14 @@ struct Level
     // hard gates do not click. `slew` is taken by reference and read after the
     // shape's call, so that the callers' loops need not keep it across it.
     float advance(const float& slew);
+    // The gains for the next `n` samples, as `n` calls of `advance` give them.
+    void advanceRun(float slew, float* gains, int n);
+
+private:
+    // Whether the shape's target is the same from sample `count` through
+    // `count + n - 1`, and that target.
+    bool steadyTarget(int n, float& target) const;
+    double beatsAt(std::int64_t sample) const;
 };
 
 // The level that applies and the one fading out.
