@@ -177,8 +177,8 @@ std::optional<WindowBox> appWindowBox(const std::string& displayName, pid_t app)
     if (const Window window = findAppWindow(display, app); window != 0)
     {
         XWindowAttributes a{};
-        XGetWindowAttributes(display, window, &a);
-        box = WindowBox{a.x, a.y, a.width, a.height};
+        if (XGetWindowAttributes(display, window, &a) != 0)
+            box = WindowBox{a.x, a.y, a.width, a.height};
     }
     XCloseDisplay(display);
     return box;

@@ -45,6 +45,10 @@ std::string findOnPath(const std::string& program)
     return {};
 }
 
+// Windows on the test's display come and go while a test looks at them (a
+// window listed by XQueryTree may be gone by the next request). Xlib's default
+// handler would end the whole test process on such an error; the callers check
+// the requests' results instead.
 int ignoreXErrors(Display*, XErrorEvent*)
 {
     return 0;
@@ -79,6 +83,7 @@ VirtualDisplay::~VirtualDisplay()
 
 bool VirtualDisplay::start(std::string& error, const std::string& size)
 {
+    XSetErrorHandler(&ignoreXErrors);
     const std::string xvfb = findOnPath("Xvfb");
     int ready[2];
     if (xvfb.empty() || ::pipe2(ready, O_CLOEXEC) != 0)
