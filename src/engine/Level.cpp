@@ -4,6 +4,7 @@
 
 #include "engine/VolumeLane.h"
 #include "ui/model/Modes.h"
+#include "ui/model/VolumeGain.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,6 +46,11 @@ bool Level::steadyTarget(int n, float& target) const
 {
     if (drawn || variant >= volumeShapes.size()) return false;
     const VolumeShape& shape = volumeShapes[std::size_t(variant)];
+    if (shape.kind == VolumeKind::level)
+    {
+        target = volumeGainAs<VolumeKind::level>(shape, 0.0, 0.0);
+        return true;
+    }
     if (shape.kind != VolumeKind::gate || !(shape.a > 0.0)) return false;
     const std::int64_t last = count + n - 1;
     const double first = double(count) / blockSamples + base;
@@ -61,18 +67,36 @@ bool Level::steadyTarget(int n, float& target) const
 void Level::advanceRun(float slew, float* gains, int n)
 {
     float target = 0.0f;
-    if (key.idle || !steadyTarget(n, target))
+    if (key.idle || drawn)
     {
         for (int k = 0; k < n; ++k)
             gains[k] = advance(slew);
         return;
     }
-    for (int k = 0; k < n; ++k)
+    if (steadyTarget(n, target))
     {
-        gain += std::clamp(target - gain, -slew, slew);
-        gains[k] = gain;
+        for (int k = 0; k < n; ++k)
+        {
+            gain += std::clamp(target - gain, -slew, slew);
+            gains[k] = gain;
+        }
+        count += n;
+        return;
     }
-    count += n;
+    // The shape's kind chosen once for the run, its formula inlined in the loop.
+    const VolumeShape& shape = volumeShapeOf(int(variant));
+    withVolumeKind(shape.kind,
+                   [&](auto kind)
+                   {
+                       for (int k = 0; k < n; ++k)
+                       {
+                           const double x = double(count) / blockSamples + base;
+                           const float t = volumeGainAs<kind.value>(shape, x, blockBeats * x);
+                           gain += std::clamp(t - gain, -slew, slew);
+                           gains[k] = gain;
+                           ++count;
+                       }
+                   });
 }
 
 } // namespace kavel

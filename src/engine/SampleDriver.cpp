@@ -2,6 +2,7 @@
 // and level switching with their fades, the mix with the dry signal, the
 // kept part of the band split and the input meter.
 
+#include "engine/PeakOfSums.h"
 #include "engine/Shapes.h"
 #include "engine/TimeEngine.h"
 
@@ -132,6 +133,23 @@ int TimeEngine::steadyRun(std::int64_t hostPos, int limit) const
     return int(std::max<std::int64_t>(0, end - hostPos));
 }
 
+// The recorded input at absolute indices `now` .. `now + n - 1` of one channel
+// (zeros before the first sample): one or two copies out of the ring.
+void TimeEngine::readDry(int ch, std::int64_t now, int n, float* out) const
+{
+    const float* ring = history_.channel(ch);
+    if (now < 0)
+    {
+        for (int k = 0; k < n; ++k)
+            out[k] = now + k >= 0 ? ring[history_.slotOf(now + k)] : 0.0f;
+        return;
+    }
+    const std::int64_t slot = history_.slotOf(now);
+    const auto first = int(std::min<std::int64_t>(n, history_.capacity() - slot));
+    std::copy_n(ring + slot, first, out);
+    std::copy_n(ring, n - first, out + first);
+}
+
 // `runSample` for a steady run: the keys hold, the segment's gain is 1 and
 // the level applies alone, so only the render, the level and the mix remain.
 // Each span is done in passes over local arrays: the wet signal sample by
@@ -199,29 +217,19 @@ void TimeEngine::runSteady(float* const* buffer, int offset, int n, std::int64_t
         }
 
         const std::int64_t now = firstNow + done;
-        const std::int64_t firstSlot = history_.slotOf(now);
-        const std::int64_t mask = history_.mask();
         for (int ch = 0; ch < 2; ++ch)
-        {
-            const float* ring = history_.channel(ch);
-            for (int k = 0; k < m; ++k)
-                dry[std::size_t(ch)][std::size_t(k)] =
-                    now + k >= 0 ? ring[(firstSlot + k) & mask] : 0.0f;
-        }
+            readDry(ch, now, m, dry[std::size_t(ch)].data());
 
         float peak = 0.0f;
         for (int ch = 0; ch < 2; ++ch)
         {
             float* out = buffer[ch] + offset + done;
-            const auto& w = wet[std::size_t(ch)];
-            const auto& d = dry[std::size_t(ch)];
-            const auto& k2 = kept[std::size_t(ch)];
+            const float* w = wet[std::size_t(ch)].data();
+            const float* d = dry[std::size_t(ch)].data();
+            const float* k2 = kept[std::size_t(ch)].data();
             for (int k = 0; k < m; ++k)
-            {
-                const auto j = std::size_t(k);
-                peak = std::max(peak, std::abs(d[j] + k2[j]));
-                out[k] = (w[j] - d[j]) * mix[j] + d[j] + k2[j];
-            }
+                out[k] = (w[k] - d[k]) * mix[std::size_t(k)] + d[k] + k2[k];
+            peak = peakOfSums(d, k2, m, peak);
         }
         meter_.update(tick, peak);
     }

@@ -7,6 +7,7 @@
 #include "ui/model/BlockTiming.h"
 #include "ui/model/Curve.h"
 #include "ui/model/Pattern.h"
+#include "ui/model/VolumeGain.h"
 
 #include <algorithm>
 #include <array>
@@ -88,7 +89,7 @@ inline float Level::advance(const float& slew)
     }
     const double x = double(count) / blockSamples + base;
     const double beats = blockBeats * x;
-    const float target = drawn ? drawnGain(curve, x, beats) : volumeGain(int(variant), x, beats);
+    const float target = drawn ? drawnGain(curve, x, beats) : volumeGainOf(int(variant), x, beats);
     gain += std::clamp(target - gain, -slew, slew);
     ++count;
     return gain;

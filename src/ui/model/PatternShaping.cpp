@@ -2,6 +2,7 @@
 // filter setting of filter blocks, from their variant shapes or drawn curves.
 
 #include "ui/model/BlockTiming.h"
+#include "ui/model/VolumeGain.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,88 +25,11 @@ double drawnPosition(const Curve& curve, double progress, double beats)
     return std::fmod(std::max(beats, 0.0), cycleBeats) / cycleBeats;
 }
 
-float gateGain(bool open)
-{
-    return open ? 1.0f : 0.0f;
-}
-
-// std::fmod(x, y) for 0 <= x < 64 y, the range the shapes read per sample,
-// without the library call: y * 2^k is taken away for k = 5 down to 0
-// wherever it fits. Each subtraction has y * 2^k <= r < 2 y * 2^k, so it is
-// exact, and the remainder is fmod's to the last bit.
-double remainderOf(double x, double y)
-{
-    if (!(x >= 0.0 && x < 64.0 * y)) return std::fmod(x, y);
-    double r = x;
-    for (double step = 32.0 * y; step >= y; step *= 0.5)
-        if (r >= step) r -= step;
-    return r;
-}
-
 } // namespace
 
 float volumeGain(int variant, double progress, double beats)
 {
-    const VolumeShape& shape =
-        volumeShapes[std::size_t(variant >= 0 && variant < int(volumeShapes.size()) ? variant : 0)];
-    const double d = progress < 0.0 ? 0.0 : std::min(progress, 1.0);
-    const double b = beats > 0.0 ? beats : 0.0; // also maps NaN to the block's start
-    const double a = shape.a;
-    // Phase through the shape's period; periodic shapes start at the block's start.
-    auto phase = [&] { return remainderOf(b, a) / a; };
-
-    switch (shape.kind)
-    {
-    case VolumeKind::level:
-        return float(shape.b);
-    case VolumeKind::fadeOut:
-        return float((1.0 - d) * (1.0 - d));
-    case VolumeKind::fadeIn:
-        return float(d * d);
-    case VolumeKind::swell:
-    {
-        const double s = std::sin(std::numbers::pi * d);
-        return float(s * s);
-    }
-    case VolumeKind::pump:
-    {
-        // Rises from silence along a smoothstep over the first 70% of the period.
-        const double x = phase() / 0.7;
-        return x < 1.0 ? float(x * x * (3.0 - 2.0 * x)) : 1.0f;
-    }
-    case VolumeKind::gate:
-        return gateGain(phase() < shape.b);
-    case VolumeKind::gateFadingOut:
-        return gateGain(phase() < shape.b) * float((1.0 - d) * (1.0 - d));
-    case VolumeKind::gateFadingIn:
-        return gateGain(phase() < shape.b) * float(d * d);
-    case VolumeKind::gateChangingRate:
-    {
-        // The rate moves from a to b gates per beat across the block.
-        const double gates = b * (a + (shape.b - a) * d * 0.5);
-        return gateGain(gates - std::floor(gates) < 0.5);
-    }
-    case VolumeKind::rhythm:
-    {
-        if (shape.rhythm == nullptr) return 0.0f;
-        // One character per sixteenth note of a 4-beat bar.
-        const double sixteenth = std::fmod(b, 4.0) * 4.0;
-        const int i = sixteenth >= 0.0 ? int(std::min(sixteenth, 15.0)) : 0;
-        return gateGain(shape.rhythm[i] == 'x');
-    }
-    case VolumeKind::swing:
-    {
-        const double p = phase();
-        return gateGain(p < 0.58 || (p >= 0.667 && p < 0.92));
-    }
-    case VolumeKind::saw:
-        return float(1.0 - phase());
-    case VolumeKind::ramp:
-        return float(phase());
-    case VolumeKind::tremolo:
-        return float(std::cos(twoPi * phase()) * 0.5 + 0.5);
-    }
-    return 1.0f;
+    return volumeGainOf(variant, progress, beats);
 }
 
 FilterSetting filterSetting(int variant, double progress, double beats)

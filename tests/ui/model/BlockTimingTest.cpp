@@ -1,8 +1,10 @@
 #include "ui/model/BlockTiming.h"
+#include "ui/model/VolumeGain.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <limits>
 #include <numbers>
@@ -404,6 +406,25 @@ TEST(VolumeGain, EveryKindAtHandWorkedPoints)
     for (const Case& c : cases)
         EXPECT_NEAR(volumeGain(c.variant, c.progress, c.beats), c.gain, 1e-6)
             << variantId(Mode::mute, c.variant) << " " << c.progress << " " << c.beats;
+}
+
+// The shapes' phase is taken without the library's fmod (per sample in the
+// engine); it must be fmod's to the last bit, for periods that are powers of
+// two and for those that are not, across the range the shapes read and past it.
+TEST(VolumeGain, PhaseRemainderIsFmodToTheBit)
+{
+    const double periods[] = {1.0, 0.5, 0.25, 0.125, 2.0, 1.0 / 3.0, 1.0 / 6.0, 0.75, 0.3, 3.0};
+    std::uint64_t seed = 12345;
+    for (const double y : periods)
+        for (int i = 0; i < 20000; ++i)
+        {
+            seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+            const double x = double(seed >> 11) / double(1ull << 53) * 80.0 * y;
+            EXPECT_EQ(volume_detail::remainderOf(x, y), std::fmod(x, y)) << x << " % " << y;
+        }
+    for (const double y : periods)
+        for (const double x : {0.0, y, 63.0 * y, 64.0 * y, -y})
+            EXPECT_EQ(volume_detail::remainderOf(x, y), std::fmod(x, y)) << x << " % " << y;
 }
 
 TEST(FilterShapes, SweepsGlideExponentiallyAndWobblesSwing)
