@@ -8,9 +8,9 @@
 #include "ui/model/Modes.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <numbers>
 #include <type_traits>
 
@@ -37,8 +37,9 @@ inline double remainderOf(double x, double y)
 {
     if (!(x >= 0.0 && x < 64.0 * y) || !std::isfinite(y)) return std::fmod(x, y);
     constexpr std::uint64_t mantissa = (std::uint64_t(1) << 52) - 1;
-    if ((std::bit_cast<std::uint64_t>(y) & mantissa) == 0)
-        return x - double(std::int64_t(x / y)) * y;
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &y, sizeof bits); // (the web build's library has no std::bit_cast)
+    if ((bits & mantissa) == 0) return x - double(std::int64_t(x / y)) * y;
     double r = x;
     for (double step = 32.0 * y; step >= y; step *= 0.5)
         if (r >= step) r -= step;
