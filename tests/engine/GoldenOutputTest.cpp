@@ -3,6 +3,11 @@
 // smoothing and host block size and compare a hash of the output bytes with
 // the hash the engine gave before that work. Only behaviour changes on
 // purpose may update the table: run with KAVEL_PRINT_GOLDEN=1 to print it.
+//
+// A faster form that only rounds differently is checked against the previous
+// build's output instead: KAVEL_GOLDEN_DUMP=dir writes every case's samples
+// there, and KAVEL_GOLDEN_COMPARE=dir compares with them within 1e-6 (then
+// print the new table).
 
 #include "BusyPattern.h"
 #include "engine/TimeEngine.h"
@@ -16,6 +21,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <vector>
 
 namespace kavel
@@ -107,7 +114,7 @@ std::uint64_t hashOf(const std::vector<std::vector<float>>& out)
     return h;
 }
 
-std::uint64_t render(const Case& c)
+std::vector<std::vector<float>> render(const Case& c)
 {
     const Pattern patterns[] = {busyPattern(), grainsAndSweeps(), mixedPattern()};
     const Pattern& layer = patterns[c.pattern];
@@ -142,7 +149,12 @@ std::uint64_t render(const Case& c)
         ppq += n / samplesPerBeat;
         if (c.jump && at < length / 2 && at + n >= length / 2) ppq -= 1.37;
     }
-    return hashOf(out);
+    return out;
+}
+
+std::string dumpFile(const char* folder, std::size_t k)
+{
+    return std::string(folder) + "/case-" + std::to_string(k) + ".f32";
 }
 
 std::vector<Case> cases()
@@ -184,11 +196,14 @@ constexpr std::uint64_t golden[] = {
 
 TEST(GoldenOutputTest, EveryCaseRendersTheSameBytesAsBefore)
 {
+    if (std::getenv("KAVEL_GOLDEN_DUMP") != nullptr ||
+        std::getenv("KAVEL_GOLDEN_COMPARE") != nullptr)
+        GTEST_SKIP() << "comparing with a dump instead";
     const std::vector<Case> list = cases();
     const bool print = std::getenv("KAVEL_PRINT_GOLDEN") != nullptr;
     for (std::size_t k = 0; k < list.size(); ++k)
     {
-        const std::uint64_t h = render(list[k]);
+        const std::uint64_t h = hashOf(render(list[k]));
         if (print)
         {
             std::printf("    0x%016llxull,\n", static_cast<unsigned long long>(h));
@@ -200,6 +215,43 @@ TEST(GoldenOutputTest, EveryCaseRendersTheSameBytesAsBefore)
     // Printing compares nothing: the run must not count as a pass.
     if (print) GTEST_SKIP() << "KAVEL_PRINT_GOLDEN is set: printed the table, compared nothing";
     EXPECT_EQ(list.size(), std::size(golden));
+}
+
+// By hand only (see the top of the file).
+TEST(GoldenOutputTest, EveryCaseWithin1e6OfADump)
+{
+    const char* dump = std::getenv("KAVEL_GOLDEN_DUMP");
+    const char* compare = std::getenv("KAVEL_GOLDEN_COMPARE");
+    if (dump == nullptr && compare == nullptr) GTEST_SKIP() << "no dump to write or compare";
+    const std::vector<Case> list = cases();
+    double worst = 0.0;
+    for (std::size_t k = 0; k < list.size(); ++k)
+    {
+        const auto out = render(list[k]);
+        std::vector<float> flat;
+        for (const auto& channel : out)
+            flat.insert(flat.end(), channel.begin(), channel.end());
+        if (dump != nullptr)
+        {
+            std::ofstream file(dumpFile(dump, k), std::ios::binary);
+            file.write(reinterpret_cast<const char*>(flat.data()),
+                       std::streamsize(flat.size() * sizeof(float)));
+            ASSERT_TRUE(file.good());
+            continue;
+        }
+        std::ifstream file(dumpFile(compare, k), std::ios::binary);
+        std::vector<float> before(flat.size());
+        file.read(reinterpret_cast<char*>(before.data()),
+                  std::streamsize(before.size() * sizeof(float)));
+        ASSERT_TRUE(file.good() && file.peek() == EOF)
+            << "no dump of the same length for case " << k;
+        double caseWorst = 0.0;
+        for (std::size_t i = 0; i < flat.size(); ++i)
+            caseWorst = std::max(caseWorst, std::abs(double(flat[i]) - double(before[i])));
+        EXPECT_LE(caseWorst, 1e-6) << "case " << k;
+        worst = std::max(worst, caseWorst);
+    }
+    std::printf("largest difference from the dump: %.3g\n", worst);
 }
 
 } // namespace
