@@ -115,6 +115,8 @@ void TimeEngine::begin(Segment& segment, const Key& key, std::int64_t now, doubl
                                                           segment.glideSamples, segment.prevSpeed);
         if (segment.keepPitch)
             grains_.begin(segment.grains, segment.start, now + std::llround(segment.travelOffset));
+        if (segment.glideSamples > 0.0)
+            segment.angleStep = Angle::of(std::numbers::pi / segment.glideSamples);
         break;
     }
     case Mode::reverse:
@@ -130,6 +132,7 @@ void TimeEngine::begin(Segment& segment, const Key& key, std::int64_t now, doubl
     {
         const double cycle = scratchCycleBeats(block.variant) * samplesPerBeat;
         segment.scratchOmega = 2.0 * std::numbers::pi / (cycle > 64.0 ? cycle : 64.0);
+        segment.angleStep = Angle::of(segment.scratchOmega);
         startAtBlockStart();
         break;
     }
@@ -206,10 +209,25 @@ TimeEngine::Playback TimeEngine::playbackOf(const Segment& s)
     }
 }
 
+// The angle of a scratch's swing, or of a speed glide's half cosine (while it
+// glides), at the segment's next sample.
+template <TimeEngine::Playback P> Angle TimeEngine::angleNow(const Segment& s)
+{
+    const double elapsed = double(s.elapsed);
+    if constexpr (P == Playback::scratch)
+        return Angle::of(s.scratchOmega * elapsed);
+    else if constexpr (P == Playback::half)
+        if (s.glideSamples > 0.0 && elapsed < s.glideSamples)
+            return Angle::of(elapsed * std::numbers::pi / s.glideSamples);
+    return {};
+}
+
 // One sample of a segment played as `P`. Each playback's code is its own
 // instance, so that a run of samples of one segment decides the mode once.
+// `angle` is `angleNow<P>(s)`, or that advanced over a run.
 template <TimeEngine::Playback P>
-[[gnu::always_inline]] inline void TimeEngine::renderAs(Segment& s, float* frame)
+[[gnu::always_inline]] inline void TimeEngine::renderAs(Segment& s, float* frame,
+                                                        [[maybe_unused]] const Angle& angle)
 {
     const double elapsed = double(s.elapsed);
     if constexpr (P == Playback::repeat)
@@ -238,10 +256,10 @@ template <TimeEngine::Playback P>
     }
     else if constexpr (P == Playback::half)
     {
-        const double position =
-            std::min(double(s.start) + elapsed,
-                     double(s.start) + s.travelOffset +
-                         halfTravel(s.speed, elapsed, s.glideSamples, s.prevSpeed));
+        const double position = std::min(
+            double(s.start) + elapsed,
+            double(s.start) + s.travelOffset +
+                halfTravelWithSine(s.speed, elapsed, s.glideSamples, s.prevSpeed, angle.sine));
         history_.readFrame(position, frame);
     }
     else if constexpr (P == Playback::reverse)
@@ -277,13 +295,12 @@ template <TimeEngine::Playback P>
     }
     else if constexpr (P == Playback::scratch)
     {
-        const double a = s.scratchOmega * elapsed;
         // The read head swings around the block's start, silent near each turn.
         const double gain =
-            smoothStep((std::abs(std::cos(a)) - scratchTurnQuiet) / scratchTurnRamp);
+            smoothStep((std::abs(angle.cosine) - scratchTurnQuiet) / scratchTurnRamp);
         if (gain > 0.0)
         {
-            history_.readFrame(double(s.start) + std::sin(a) / s.scratchOmega, frame);
+            history_.readFrame(double(s.start) + angle.sine / s.scratchOmega, frame);
             for (int ch = 0; ch < channels_; ++ch)
                 frame[ch] *= float(gain);
         }
@@ -348,31 +365,36 @@ void TimeEngine::render(Segment& s, float* frame)
     switch (playbackOf(s))
     {
     case Playback::repeat:
-        return renderAs<Playback::repeat>(s, frame);
+        return renderAs<Playback::repeat>(s, frame, {});
     case Playback::grains:
-        return renderAs<Playback::grains>(s, frame);
+        return renderAs<Playback::grains>(s, frame, {});
     case Playback::half:
-        return renderAs<Playback::half>(s, frame);
+        return renderAs<Playback::half>(s, frame, angleNow<Playback::half>(s));
     case Playback::reverse:
-        return renderAs<Playback::reverse>(s, frame);
+        return renderAs<Playback::reverse>(s, frame, {});
     case Playback::tape:
-        return renderAs<Playback::tape>(s, frame);
+        return renderAs<Playback::tape>(s, frame, {});
     case Playback::scratch:
-        return renderAs<Playback::scratch>(s, frame);
+        return renderAs<Playback::scratch>(s, frame, angleNow<Playback::scratch>(s));
     case Playback::custom:
-        return renderAs<Playback::custom>(s, frame);
+        return renderAs<Playback::custom>(s, frame, {});
     case Playback::plain:
-        return renderAs<Playback::plain>(s, frame);
+        return renderAs<Playback::plain>(s, frame, {});
     }
 }
 
 template <TimeEngine::Playback P>
 void TimeEngine::renderRun(Segment& s, float* left, float* right, int n)
 {
+    // Angles start exact at every run and every `exactEvery` samples.
+    constexpr int exactEvery = 64;
+    constexpr bool turns = P == Playback::scratch || P == Playback::half;
+    Angle angle{};
     for (int k = 0; k < n; ++k)
     {
+        if constexpr (turns) angle = k % exactEvery == 0 ? angleNow<P>(s) : angle.plus(s.angleStep);
         std::array<float, 2> frame{};
-        renderAs<P>(s, frame.data());
+        renderAs<P>(s, frame.data(), angle);
         left[k] = frame[0];
         right[k] = frame[1];
     }

@@ -10,10 +10,27 @@
 #include "ui/model/Curve.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 namespace kavel
 {
+
+// The sine and cosine of an angle that a playback moves by a fixed step per
+// sample (a scratch's swing, a speed glide's half cosine). Over a run the
+// angle is advanced by the sum formulas instead of calls to sin and cos; the
+// rounding that adds up over a run is some 1e-14.
+struct Angle
+{
+    double sine = 0.0;
+    double cosine = 1.0;
+
+    static Angle of(double radians) { return {std::sin(radians), std::cos(radians)}; }
+    Angle plus(const Angle& step) const
+    {
+        return {sine * step.cosine + cosine * step.sine, cosine * step.cosine - sine * step.sine};
+    }
+};
 
 struct Segment
 {
@@ -33,6 +50,7 @@ struct Segment
     double tapeExponent = 1.0; // 4^tapePower, kept to spare a pow per sample
     double baseTravel = 0.0;   // the tape curve's travel at `base`
     double scratchOmega = 0.0;
+    Angle angleStep{}; // how far the swing or the glide's angle moves per sample
     Curve curve{};
     double msPerBeat = 500.0;
     double refreshFraction = 0.0;

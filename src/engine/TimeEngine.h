@@ -219,7 +219,8 @@ private:
         custom,
     };
     static Playback playbackOf(const Segment& segment);
-    template <Playback P> void renderAs(Segment& segment, float* frame);
+    template <Playback P> static Angle angleNow(const Segment& segment);
+    template <Playback P> void renderAs(Segment& segment, float* frame, const Angle& angle);
     // The next `n` stereo samples of `segment`.
     void renderSteady(Segment& segment, float* left, float* right, int n);
     template <Playback P> void renderRun(Segment& segment, float* left, float* right, int n);

@@ -165,10 +165,9 @@ double halfEntrySpeed(const Pattern& pattern, const Block& block)
 
 double halfTravel(double speed, double t, double glide, double entry)
 {
-    if (glide <= 0.0) return speed * t;
-    if (t >= glide) return speed * t + (entry - speed) * glide * 0.5;
-    return speed * t +
-           (entry - speed) * (glide / twoPi * std::sin(t * std::numbers::pi / glide) + t * 0.5);
+    const bool gliding = glide > 0.0 && t < glide;
+    return halfTravelWithSine(speed, t, glide, entry,
+                              gliding ? std::sin(t * std::numbers::pi / glide) : 0.0);
 }
 
 bool blockPlays(const Block& block, long pass)

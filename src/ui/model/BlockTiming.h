@@ -13,6 +13,8 @@
 #include "ui/model/Modes.h"
 #include "ui/model/Pattern.h"
 
+#include <numbers>
+
 namespace kavel
 {
 
@@ -50,6 +52,14 @@ double halfEntrySpeed(const Pattern& pattern, const Block& block);
 // Input travelled t into a `half` block gliding from `entry` to `speed` along a
 // half cosine over `glide`; t and glide in any one unit (beats or samples).
 double halfTravel(double speed, double t, double glide, double entry);
+// The same with `sine` = sin(t * pi / glide) given (read only while t < glide):
+// the engine advances that sine sample by sample instead of calling sin.
+inline double halfTravelWithSine(double speed, double t, double glide, double entry, double sine)
+{
+    if (glide <= 0.0) return speed * t;
+    if (t >= glide) return speed * t + (entry - speed) * glide * 0.5;
+    return speed * t + (entry - speed) * (glide / (2.0 * std::numbers::pi) * sine + t * 0.5);
+}
 
 // Whether the block plays on the given pass of its pattern (passes may be negative).
 bool blockPlays(const Block& block, long pass);
