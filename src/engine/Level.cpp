@@ -66,37 +66,59 @@ bool Level::steadyTarget(int n, float& target) const
 
 void Level::advanceRun(float slew, float* gains, int n)
 {
-    float target = 0.0f;
     if (key.idle || drawn)
     {
         for (int k = 0; k < n; ++k)
             gains[k] = advance(slew);
         return;
     }
+    // The targets first: they do not depend on each other.
+    float target = 0.0f;
     if (steadyTarget(n, target))
     {
-        for (int k = 0; k < n; ++k)
-        {
-            gain += std::clamp(target - gain, -slew, slew);
-            gains[k] = gain;
-        }
-        count += n;
-        return;
+        std::fill_n(gains, n, target);
     }
-    // The shape's kind chosen once for the run, its formula inlined in the loop.
-    const VolumeShape& shape = volumeShapeOf(int(variant));
-    withVolumeKind(shape.kind,
-                   [&](auto kind)
-                   {
-                       for (int k = 0; k < n; ++k)
+    else
+    {
+        // The shape's kind chosen once for the run, its formula inlined in the loop.
+        const VolumeShape& shape = volumeShapeOf(int(variant));
+        withVolumeKind(shape.kind,
+                       [&](auto kind)
                        {
-                           const double x = double(count) / blockSamples + base;
-                           const float t = volumeGainAs<kind.value>(shape, x, blockBeats * x);
-                           gain += std::clamp(t - gain, -slew, slew);
-                           gains[k] = gain;
-                           ++count;
-                       }
-                   });
+                           for (int k = 0; k < n; ++k)
+                           {
+                               const double x = double(count + k) / blockSamples + base;
+                               gains[k] = volumeGainAs<kind.value>(shape, x, blockBeats * x);
+                           }
+                       });
+    }
+    count += n;
+    follow(gains, n, slew);
+}
+
+// Turns targets into the gains `advance` gives for them, in place: each moves
+// from the last by at most `slew` (gain += clamp(target - gain, -slew, slew)).
+// From a gain that sits on the last target, a step lands exactly on the next
+// target when the targets move by no more than the slew and the addition
+// rounds back onto it. A stretch of such steps (a held or slowly moving shape,
+// the common case) needs no chain of dependent additions; the chain takes
+// over from the first step that is limited or rounds elsewhere.
+void Level::follow(float* values, int n, float slew)
+{
+    float previous = gain;
+    int k = 0;
+    for (; k < n; ++k)
+    {
+        const float step = values[k] - previous;
+        if (!(step >= -slew && step <= slew) || previous + step != values[k]) break;
+        previous = values[k];
+    }
+    for (; k < n; ++k)
+    {
+        previous += std::clamp(values[k] - previous, -slew, slew);
+        values[k] = previous;
+    }
+    gain = previous;
 }
 
 } // namespace kavel

@@ -42,6 +42,7 @@ private:
     // Whether the shape's target is the same from sample `count` through
     // `count + n - 1`, and that target.
     bool steadyTarget(int n, float& target) const;
+    void follow(float* values, int n, float slew);
     double beatsAt(std::int64_t sample) const;
 };
 
