@@ -53,6 +53,20 @@ double standstillGain(double speed)
     return smoothStep((std::abs(speed) - standstillSpeed) / standstillRamp);
 }
 
+// Frames always have room for two channels (the second unused in mono): both
+// are scaled or cleared at once, cheaper than a loop over the channel count.
+[[gnu::always_inline]] inline void scaleFrame(float* frame, float gain)
+{
+    frame[0] *= gain;
+    frame[1] *= gain;
+}
+
+[[gnu::always_inline]] inline void silenceFrame(float* frame)
+{
+    frame[0] = 0.0f;
+    frame[1] = 0.0f;
+}
+
 constexpr double scratchTurnQuiet = 0.04; // |cos| below this: silent at the turn
 constexpr double scratchTurnRamp = 0.16;  // full level this much above it
 
@@ -284,13 +298,11 @@ template <TimeEngine::Playback P>
         if (gain > 0.0)
         {
             history_.readFrame(double(s.start) + (travel - s.baseTravel) * s.blockSamples, frame);
-            for (int ch = 0; ch < channels_; ++ch)
-                frame[ch] *= float(gain);
+            scaleFrame(frame, float(gain));
         }
         else
         {
-            for (int ch = 0; ch < channels_; ++ch)
-                frame[ch] = 0.0f;
+            silenceFrame(frame);
         }
     }
     else if constexpr (P == Playback::scratch)
@@ -301,13 +313,11 @@ template <TimeEngine::Playback P>
         if (gain > 0.0)
         {
             history_.readFrame(double(s.start) + angle.sine / s.scratchOmega, frame);
-            for (int ch = 0; ch < channels_; ++ch)
-                frame[ch] *= float(gain);
+            scaleFrame(frame, float(gain));
         }
         else
         {
-            for (int ch = 0; ch < channels_; ++ch)
-                frame[ch] = 0.0f;
+            silenceFrame(frame);
         }
     }
     else if constexpr (P == Playback::custom)
@@ -331,13 +341,11 @@ template <TimeEngine::Playback P>
         if (s.curveGain > 0.0f)
         {
             history_.readFrame(present - s.lag, frame);
-            for (int ch = 0; ch < channels_; ++ch)
-                frame[ch] *= s.curveGain;
+            scaleFrame(frame, s.curveGain);
         }
         else
         {
-            for (int ch = 0; ch < channels_; ++ch)
-                frame[ch] = 0.0f;
+            silenceFrame(frame);
         }
         if (s.jumpFade >= 1)
         {
