@@ -43,6 +43,12 @@ double tapeTravel(std::uint8_t mode, double x, double k)
     return mode == std::uint8_t(Mode::stop) ? stopTravel(x, k) : spinTravel(x, k);
 }
 
+// The tape's speed is progress^k for a stop, progress^(1/k) for a spin-up.
+double tapePowerExponent(const Segment& s)
+{
+    return s.mode == std::uint8_t(Mode::stop) ? s.tapeExponent : 1.0 / s.tapeExponent;
+}
+
 // Silence as the tape or the record comes to a standstill, so that the
 // near-stationary read head does not buzz.
 constexpr double standstillSpeed = 0.03; // silent at or below this speed
@@ -141,6 +147,7 @@ void TimeEngine::begin(Segment& segment, const Key& key, std::int64_t now, doubl
         segment.tapePower = tapeCurveFor(block.variant);
         segment.tapeExponent = tapeExponent(segment.tapePower);
         segment.baseTravel = tapeTravel(segment.mode, progress, segment.tapeExponent);
+        segment.tapeSeries.setExponent(tapePowerExponent(segment));
         break;
     case Mode::scratch:
     {
@@ -238,11 +245,13 @@ template <TimeEngine::Playback P> Angle TimeEngine::angleNow(const Segment& s)
 
 // One sample of a segment played as `P`. Each playback's code is its own
 // instance, so that a run of samples of one segment decides the mode once.
-// `angle` is `angleNow<P>(s)`, or that advanced over a run.
+// `run` has `angleNow<P>(s)`, or that advanced over a run, and for a tape over
+// a run its power from the run's start.
 template <TimeEngine::Playback P>
 [[gnu::always_inline]] inline void TimeEngine::renderAs(Segment& s, float* frame,
-                                                        [[maybe_unused]] const Angle& angle)
+                                                        [[maybe_unused]] const RunState& run)
 {
+    [[maybe_unused]] const Angle& angle = run.angle;
     const double elapsed = double(s.elapsed);
     if constexpr (P == Playback::repeat)
     {
@@ -287,7 +296,8 @@ template <TimeEngine::Playback P>
         const double x = elapsed / s.blockSamples + s.base;
         const double c = std::clamp(x, 0.0, 1.0);
         const bool stop = s.mode == std::uint8_t(Mode::stop);
-        const double speed = std::pow(c, stop ? k : 1.0 / k);
+        const double speed = run.tapePower.series != nullptr ? run.tapePower.of(c)
+                                                             : std::pow(c, tapePowerExponent(s));
         double travel = 0.0;
         if (stop)
             travel = c - speed * c / (k + 1.0);
@@ -377,13 +387,13 @@ void TimeEngine::render(Segment& s, float* frame)
     case Playback::grains:
         return renderAs<Playback::grains>(s, frame, {});
     case Playback::half:
-        return renderAs<Playback::half>(s, frame, angleNow<Playback::half>(s));
+        return renderAs<Playback::half>(s, frame, {angleNow<Playback::half>(s)});
     case Playback::reverse:
         return renderAs<Playback::reverse>(s, frame, {});
     case Playback::tape:
         return renderAs<Playback::tape>(s, frame, {});
     case Playback::scratch:
-        return renderAs<Playback::scratch>(s, frame, angleNow<Playback::scratch>(s));
+        return renderAs<Playback::scratch>(s, frame, {angleNow<Playback::scratch>(s)});
     case Playback::custom:
         return renderAs<Playback::custom>(s, frame, {});
     case Playback::plain:
@@ -391,18 +401,31 @@ void TimeEngine::render(Segment& s, float* frame)
     }
 }
 
+// A tape's power over the next `n` samples from c0^e, or none (pow per
+// sample) where they would reach further than the series does: near a
+// block's start, where the progress is small.
+PowerRun TimeEngine::tapePowerRun(const Segment& s, int n)
+{
+    const double c0 = std::clamp(double(s.elapsed) / s.blockSamples + s.base, 0.0, 1.0);
+    if (!(c0 > 0.0) || double(n) / s.blockSamples > PowerSeries::reach * c0) return {};
+    return {&s.tapeSeries, c0, std::pow(c0, tapePowerExponent(s)), 1.0 / c0};
+}
+
 template <TimeEngine::Playback P>
 void TimeEngine::renderRun(Segment& s, float* left, float* right, int n)
 {
-    // Angles start exact at every run and every `exactEvery` samples.
+    // Angles and powers start exact at every run and every `exactEvery` samples.
     constexpr int exactEvery = 64;
     constexpr bool turns = P == Playback::scratch || P == Playback::half;
-    Angle angle{};
+    RunState run{};
     for (int k = 0; k < n; ++k)
     {
-        if constexpr (turns) angle = k % exactEvery == 0 ? angleNow<P>(s) : angle.plus(s.angleStep);
+        if constexpr (turns)
+            run.angle = k % exactEvery == 0 ? angleNow<P>(s) : run.angle.plus(s.angleStep);
+        if constexpr (P == Playback::tape)
+            if (k % exactEvery == 0) run.tapePower = tapePowerRun(s, std::min(exactEvery, n - k));
         std::array<float, 2> frame{};
-        renderAs<P>(s, frame.data(), angle);
+        renderAs<P>(s, frame.data(), run);
         left[k] = frame[0];
         right[k] = frame[1];
     }

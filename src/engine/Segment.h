@@ -7,6 +7,7 @@
 
 #include "engine/GrainReader.h"
 #include "engine/LaneKeys.h"
+#include "engine/PowerSeries.h"
 #include "ui/model/Curve.h"
 
 #include <array>
@@ -32,6 +33,14 @@ struct Angle
     }
 };
 
+// What carries from one sample of a run to the next: the angle of a swing or
+// a glide, and a tape's power anchored at the run's start.
+struct RunState
+{
+    Angle angle{};
+    PowerRun tapePower{};
+};
+
 struct Segment
 {
     LaneKey key{};
@@ -49,6 +58,7 @@ struct Segment
     double tapePower = 0.0;
     double tapeExponent = 1.0; // 4^tapePower, kept to spare a pow per sample
     double baseTravel = 0.0;   // the tape curve's travel at `base`
+    PowerSeries tapeSeries{};  // the tape's speed, (progress)^(k or 1/k), over a run
     double scratchOmega = 0.0;
     Angle angleStep{}; // how far the swing or the glide's angle moves per sample
     Curve curve{};

@@ -220,7 +220,8 @@ private:
     };
     static Playback playbackOf(const Segment& segment);
     template <Playback P> static Angle angleNow(const Segment& segment);
-    template <Playback P> void renderAs(Segment& segment, float* frame, const Angle& angle);
+    template <Playback P> void renderAs(Segment& segment, float* frame, const RunState& run);
+    static PowerRun tapePowerRun(const Segment& segment, int n);
     // The next `n` stereo samples of `segment`.
     void renderSteady(Segment& segment, float* left, float* right, int n);
     template <Playback P> void renderRun(Segment& segment, float* left, float* right, int n);
