@@ -1,16 +1,22 @@
 // The editor window against a real processor: slot following, the menus read
 // with the framework's iterator and answered through their handlers, saving
-// and deleting against a library another instance changes meanwhile, stepping
-// and the variant tiles.
+// and deleting against a library another instance or process changes
+// meanwhile, stepping and the variant tiles.
 
 #include "EditorRig.h"
 #include "editor/native/SlotFollower.h"
+#include "editor/webview/TestProcess.h"
 #include "plugin/ProcessorHarness.h"
 #include "ui/model/Catalogue.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
 #include <tuple>
 
 namespace
@@ -241,6 +247,78 @@ TEST(KavelEditorMenus, LoadingAndDeletingUseWhatTheMenuWasBuiltFrom)
     for (const auto& e : other.patterns)
         names.add(e.name);
     EXPECT_EQ(names.joinIntoString(","), "Alpha,Beta");
+}
+
+TEST(KavelEditorMenus, DeletingWhileAnotherProcessAddsEntriesLosesNone)
+{
+    using namespace std::chrono_literals;
+    constexpr int deletions = 6, written = 200;
+    EditorRig rig;
+    UserLibrary other;
+    ASSERT_TRUE(other.savePattern("Kept", painted(0, 12), {}));
+    ASSERT_TRUE(other.saveEntry("blockcats", "Own colour", "#102030", {}));
+    for (int i = 0; i < deletions; ++i)
+        ASSERT_TRUE(
+            other.savePattern("Gone " + juce::String(i), painted(12 * i + 12, 12 * i + 24), {}));
+    auto menu = rig.editor->patternMenu();
+    std::vector<int> deleteIds;
+    for (int i = 0; i < deletions; ++i)
+    {
+        deleteIds.push_back(idOf(menu.menu, "Gone " + juce::String(i), 20000));
+        ASSERT_GT(deleteIds.back(), 0);
+    }
+
+    // Another process saves colours and rhythms "Writer <n>" into the same
+    // file, one locked save each.
+    kavel::webview::testing::TestProcess writer(
+        {KAVEL_LIBRARY_WRITER, UserLibrary::defaultFile().getFullPathName().toStdString(), "Writer",
+         std::to_string(written)});
+    ASSERT_GT(writer.pid(), 0);
+    const auto writtenSoFar = [&]
+    {
+        other.reload();
+        return int(other.blockcats.size() + other.rhythms.size()) - 1;
+    };
+    const auto stillSaved = [&](int i)
+    {
+        other.reload();
+        return std::any_of(other.patterns.begin(), other.patterns.end(),
+                           [&](const auto& e) { return e.name == "Gone " + juce::String(i); });
+    };
+    // Each deletion waits for a few more of the writer's saves, so that the
+    // file holds entries the menu was never built from, and the deletions are
+    // spread through the writer's run. A deletion that could not get the
+    // library's lock in time from the busy writer leaves the pattern listed;
+    // like a user seeing it still there, the test deletes it again.
+    int overlapping = 0;
+    for (int i = 0; i < deletions; ++i)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (writtenSoFar() < 10 * (i + 1) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(1ms);
+        overlapping += writtenSoFar() < written ? 1 : 0;
+        for (int attempt = 0; attempt < 5 && stillSaved(i); ++attempt)
+            menu.onResult(deleteIds[std::size_t(i)]);
+    }
+    EXPECT_GT(overlapping, 0) << "the writer ended before the deletions: nothing overlapped";
+    const auto status = writer.waitForExit(60s);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "a save of the writer failed";
+
+    const UserLibrary after;
+    juce::StringArray names;
+    for (const auto& e : after.patterns)
+        names.add(e.name);
+    EXPECT_EQ(names.joinIntoString(","), "Kept");
+    EXPECT_EQ(int(after.blockcats.size() + after.rhythms.size()), written + 1);
+    const auto holds = [](const UserLibrary::List& list, const juce::String& name) {
+        return std::any_of(list.begin(), list.end(), [&](const auto& e) { return e.name == name; });
+    };
+    EXPECT_TRUE(holds(after.blockcats, "Own colour"));
+    for (int n = 0; n < written; ++n)
+        EXPECT_TRUE(
+            holds(n % 2 == 0 ? after.blockcats : after.rhythms, "Writer " + juce::String(n)))
+            << "Writer " << n;
 }
 
 TEST(KavelEditorMenus, LengthCategoryAndVariantMenus)
