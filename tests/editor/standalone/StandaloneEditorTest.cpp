@@ -61,6 +61,17 @@ pid_t helperOf(pid_t app)
     return -1;
 }
 
+// The first process below `parent` (at any depth) whose command line holds `name`.
+pid_t descendantNamed(pid_t parent, const std::string& name)
+{
+    for (pid_t child : childrenOf(parent))
+    {
+        if (commandLineOf(child).find(name) != std::string::npos) return child;
+        if (const pid_t below = descendantNamed(child, name); below > 0) return below;
+    }
+    return -1;
+}
+
 // The app's top-level window: the mapped one whose _NET_WM_PID is the app.
 Window findAppWindow(Display* display, pid_t app)
 {
@@ -377,7 +388,9 @@ TEST_F(StandaloneEditor, NativeEditorScalesEditsAndKeepsThePattern)
 }
 // A helper (or its web content process) that dies while the editor is open is
 // started again a few times; after that, the native editor takes its place in
-// the same window instead of leaving it empty.
+// the same window instead of leaving it empty. The first death is the web
+// content process's (the helper then leaves by itself), the others the
+// helper's own.
 TEST_F(StandaloneEditor, RestartsADeadHelperThenShowsTheNativeEditor)
 {
     startApp(KAVEL_STANDALONE_APP);
@@ -393,7 +406,20 @@ TEST_F(StandaloneEditor, RestartsADeadHelperThenShowsTheNativeEditor)
     constexpr int restarts = 3; // WebEditor::maxRestarts
     for (int round = 1; round <= restarts; ++round)
     {
-        ASSERT_EQ(kill(helper, SIGKILL), 0);
+        if (round == 1)
+        {
+            pid_t content = -1;
+            ASSERT_TRUE(within(
+                10s, [&] { return (content = descendantNamed(helper, "WebKitWebProcess")) > 0; }))
+                << "the helper has no web content process";
+            ASSERT_EQ(kill(content, SIGKILL), 0);
+            EXPECT_TRUE(within(10s, [&] { return gone(helper); }))
+                << "the helper stayed after its web content process died";
+        }
+        else
+        {
+            ASSERT_EQ(kill(helper, SIGKILL), 0);
+        }
         pid_t next = -1;
         ASSERT_TRUE(within(20s,
                            [&]
@@ -403,6 +429,10 @@ TEST_F(StandaloneEditor, RestartsADeadHelperThenShowsTheNativeEditor)
                            }))
             << "no new helper after death " << round;
         helper = next;
+        if (round == 1)
+        {
+            EXPECT_TRUE(pageShows()) << "no page after the web content process died";
+        }
     }
     EXPECT_TRUE(pageShows()) << "the restarted helper showed no page";
 
