@@ -245,7 +245,9 @@ FileLock::FileLock(const juce::File& lockFile, int timeoutMs)
             fd = -1;
             return;
         }
-        if (busy) juce::Thread::sleep(5);
+        // Short waits: a holder that saves again and again frees the lock
+        // only for a moment between its saves.
+        if (busy) juce::Thread::sleep(1);
     }
 }
 

@@ -543,6 +543,7 @@ void KavelEditor::pickVariant(int variant)
 
 juce::String KavelEditor::captionText() const
 {
+    if (notice.isNotEmpty()) return notice;
     const auto selected = grid.getSelectedBlocks();
     const Mode m = shownMode();
     const juce::String label = juce::String(kavel::modeLabel(m)).toLowerCase();
@@ -552,6 +553,31 @@ juce::String KavelEditor::captionText() const
     if (selected.empty()) return "New " + label + ": " + caption;
     if (selected.size() == 1) return "Selected " + label + ": " + caption;
     return juce::String(int(selected.size())) + " selected, " + label + ": " + caption;
+}
+
+void KavelEditor::showNotice(const juce::String& text)
+{
+    notice = text;
+    noticeUntil = juce::Time::getMillisecondCounter() + noticeMs;
+    contentComponent.repaint(captionRow);
+    keepPace(watchingTickMs); // so that the timer takes it down in time
+}
+
+void KavelEditor::deleteSavedPattern(const juce::String& name, const juce::String& text)
+{
+    if (!library.removeEntry("patterns", name, text))
+    {
+        // Nothing removed: either another instance changed or removed that
+        // entry meanwhile (the list now shows what the file holds), or the
+        // file could not be locked or written, and the pattern is still there.
+        const bool stillThere = std::any_of(library.patterns.begin(), library.patterns.end(),
+                                            [&](const UserLibrary::Entry& e)
+                                            { return e.name == name && e.text == text; });
+        if (stillThere)
+            showNotice(juce::String::fromUTF8("Couldn't delete \xe2\x80\x9c") + name +
+                       juce::String::fromUTF8("\xe2\x80\x9d: the library file is busy or can't be "
+                                              "written."));
+    }
 }
 
 void KavelEditor::paintContent(juce::Graphics& g)
@@ -617,6 +643,11 @@ void KavelEditor::timerCallback()
     grid.setPlayhead(reading.beats, reading.show);
     line.setPlayhead(reading.beats, reading.show);
     refreshUndoRedo();
+    if (notice.isNotEmpty() && juce::Time::getMillisecondCounter() >= noticeUntil)
+    {
+        notice.clear();
+        contentComponent.repaint(captionRow);
+    }
     // The tooltip window goes once the pointer has left or rested a while
     // (it comes back when the pointer moves over the editor again).
     if (tooltips != nullptr &&

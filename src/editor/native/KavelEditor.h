@@ -71,8 +71,14 @@ public:
     // Stores `pattern` under `name`; the error to show, empty on success.
     juce::String savePatternAs(const juce::String& name, const kavel::Pattern& pattern);
     void applyScale();
-    // The caption row's text (before it is drawn in upper case).
+    // The caption row's text (before it is drawn in upper case): a notice
+    // while one shows, else what the tool or the selection does.
     juce::String captionText() const;
+    // Shows `text` in the caption row for a few seconds (a failed library change).
+    void showNotice(const juce::String& text);
+    // Removes a saved pattern as the menus recorded it, and says so in the
+    // caption row when the library file could not be changed.
+    void deleteSavedPattern(const juce::String& name, const juce::String& text);
     juce::String patternName(const kavel::Pattern& pattern);
 
     // For tests: the widgets and components.
@@ -156,6 +162,9 @@ private:
     // window polls the mouse several times a second for as long as it exists.
     std::unique_ptr<juce::TooltipWindow> tooltips;
     juce::uint32 pointerMovedAt = 0;
+    juce::String notice;
+    juce::uint32 noticeUntil = 0;
+    static constexpr juce::uint32 noticeMs = 6000;
     PaintTool tool;
     PatternGrid grid;
     TimeLine line;

@@ -84,7 +84,7 @@ KavelEditor::Menu KavelEditor::patternMenu()
                 else if (result >= deleteBase && result < deleteBase + n)
                 {
                     const auto& entry = saved[std::size_t(result - deleteBase)];
-                    editor->library.removeEntry("patterns", entry.name, entry.text);
+                    editor->deleteSavedPattern(entry.name, entry.text);
                 }
                 else if (result == copyId)
                 {
@@ -205,7 +205,7 @@ KavelEditor::Menu KavelEditor::presetMenu(const PresetList::Item& item)
             {
                 auto* editor = safe.getComponent();
                 if (editor == nullptr || result != 1 || text.isEmpty()) return;
-                editor->library.removeEntry("patterns", name, text);
+                editor->deleteSavedPattern(name, text);
                 editor->showCategory(myPatterns);
                 editor->refreshPatternControls();
             }};

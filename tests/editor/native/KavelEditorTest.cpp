@@ -8,6 +8,7 @@
 #include "editor/webview/TestProcess.h"
 #include "plugin/ProcessorHarness.h"
 #include "ui/model/Catalogue.h"
+#include "user/UserFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -288,8 +289,9 @@ TEST(KavelEditorMenus, DeletingWhileAnotherProcessAddsEntriesLosesNone)
     // Each deletion waits for a few more of the writer's saves, so that the
     // file holds entries the menu was never built from, and the deletions are
     // spread through the writer's run. A deletion that could not get the
-    // library's lock in time from the busy writer leaves the pattern listed;
-    // like a user seeing it still there, the test deletes it again.
+    // library's lock in time from the busy writer leaves the pattern listed
+    // and says so in the caption row; like a user seeing that, the test
+    // deletes it again.
     int overlapping = 0;
     for (int i = 0; i < deletions; ++i)
     {
@@ -298,7 +300,14 @@ TEST(KavelEditorMenus, DeletingWhileAnotherProcessAddsEntriesLosesNone)
             std::this_thread::sleep_for(1ms);
         overlapping += writtenSoFar() < written ? 1 : 0;
         for (int attempt = 0; attempt < 5 && stillSaved(i); ++attempt)
+        {
             menu.onResult(deleteIds[std::size_t(i)]);
+            if (stillSaved(i))
+            {
+                EXPECT_TRUE(rig.editor->captionText().startsWith("Couldn't delete"))
+                    << "a delete that left the pattern in the file said nothing";
+            }
+        }
     }
     EXPECT_GT(overlapping, 0) << "the writer ended before the deletions: nothing overlapped";
     const auto status = writer.waitForExit(60s);
@@ -319,6 +328,31 @@ TEST(KavelEditorMenus, DeletingWhileAnotherProcessAddsEntriesLosesNone)
         EXPECT_TRUE(
             holds(n % 2 == 0 ? after.blockcats : after.rhythms, "Writer " + juce::String(n)))
             << "Writer " << n;
+}
+
+// A delete the library could not write says so in the caption row, and the
+// pattern stays.
+TEST(KavelEditorMenus, AFailedDeleteIsReported)
+{
+    EditorRig rig;
+    UserLibrary other;
+    ASSERT_TRUE(other.savePattern("Held", painted(0, 24), {}));
+    auto menu = rig.editor->patternMenu();
+    const int deleteHeld = idOf(menu.menu, "Held", 20000);
+    {
+        // Another holder keeps the library's lock past the wait.
+        const juce::File file = UserLibrary::defaultFile();
+        const userfiles::FileLock held(file.getSiblingFile(file.getFileName() + ".lock"));
+        menu.onResult(deleteHeld);
+    }
+    EXPECT_TRUE(rig.editor->captionText().startsWith(
+        juce::String::fromUTF8("Couldn't delete \xe2\x80\x9cHeld\xe2\x80\x9d")))
+        << rig.editor->captionText();
+    other.reload();
+    ASSERT_EQ(other.patterns.size(), 1u);
+    menu.onResult(deleteHeld);
+    other.reload();
+    EXPECT_TRUE(other.patterns.empty());
 }
 
 TEST(KavelEditorMenus, LengthCategoryAndVariantMenus)
