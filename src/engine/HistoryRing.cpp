@@ -29,6 +29,22 @@ void HistoryRing::clear()
     newest_ = -1;
 }
 
+void HistoryRing::readSpan(int ch, std::int64_t index, int n, float* out) const
+{
+    const float* ring = channel(ch);
+    if (index < 0)
+    {
+        for (int k = 0; k < n; ++k)
+            out[k] = index + k >= 0 ? ring[slotOf(index + k)] : 0.0f;
+        return;
+    }
+    // One or two copies: up to the ring's end, then on from its start.
+    const std::int64_t slot = slotOf(index);
+    const auto first = int(std::min<std::int64_t>(n, capacity_ - slot));
+    std::copy_n(ring + slot, first, out);
+    std::copy_n(ring, n - first, out + first);
+}
+
 float HistoryRing::interpolated(int channel, double position) const
 {
     std::array<float, 2> frame{};

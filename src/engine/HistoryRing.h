@@ -44,6 +44,9 @@ public:
     float interpolated(int channel, double position) const;
     // Reads every channel at one position, sharing the kernel weights.
     void readFrame(double position, float* frame) const;
+    // The samples with absolute indices `index` .. `index + n - 1` of one
+    // channel (0 before the first sample; none past the newest).
+    void readSpan(int channel, std::int64_t index, int n, float* out) const;
 
     // Whether `index` is recorded and not yet overwritten.
     bool holds(std::int64_t index) const

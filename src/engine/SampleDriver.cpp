@@ -133,23 +133,6 @@ int TimeEngine::steadyRun(std::int64_t hostPos, int limit) const
     return int(std::max<std::int64_t>(0, end - hostPos));
 }
 
-// The recorded input at absolute indices `now` .. `now + n - 1` of one channel
-// (zeros before the first sample): one or two copies out of the ring.
-void TimeEngine::readDry(int ch, std::int64_t now, int n, float* out) const
-{
-    const float* ring = history_.channel(ch);
-    if (now < 0)
-    {
-        for (int k = 0; k < n; ++k)
-            out[k] = now + k >= 0 ? ring[history_.slotOf(now + k)] : 0.0f;
-        return;
-    }
-    const std::int64_t slot = history_.slotOf(now);
-    const auto first = int(std::min<std::int64_t>(n, history_.capacity() - slot));
-    std::copy_n(ring + slot, first, out);
-    std::copy_n(ring, n - first, out + first);
-}
-
 // `runSample` for a steady run: the keys hold, the segment's gain is 1 and
 // the level applies alone, so only the render, the level and the mix remain.
 // Each span is done in passes over local arrays: the wet signal sample by
@@ -218,7 +201,7 @@ void TimeEngine::runSteady(float* const* buffer, int offset, int n, std::int64_t
 
         const std::int64_t now = firstNow + done;
         for (int ch = 0; ch < 2; ++ch)
-            readDry(ch, now, m, dry[std::size_t(ch)].data());
+            history_.readSpan(ch, now, m, dry[std::size_t(ch)].data());
 
         float peak = 0.0f;
         for (int ch = 0; ch < 2; ++ch)

@@ -192,7 +192,6 @@ private:
     void runSample(float* const* buffer, int numChannels, int engineChannels, int i,
                    std::int64_t now, std::int64_t hostPos, bool splitRunning);
     int steadyRun(std::int64_t hostPos, int limit) const;
-    void readDry(int channel, std::int64_t now, int n, float* out) const;
     void runSteady(float* const* buffer, int offset, int n, std::int64_t firstNow,
                    bool splitRunning);
 
